@@ -1,0 +1,97 @@
+// The DOS file services on Linux: files of bytes addressed by offset,
+// directory search with DOS wildcards, drive sizes and the current directory.
+//
+// Names are given as DOS names ("C:\PLANTS\OAKS.DAT", "OAKS.DAT"). Drive C:
+// is the root of the Linux file system and the current drive; a relative name
+// is relative to the working directory. Every operation answers with one of
+// the engine's I/O classes (io::kOk for success), so that the file engine can
+// report it as the PC program did.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// I/O classes: the codes of the engine's disk error report.
+namespace io {
+inline constexpr int kOk = 0;
+inline constexpr int kNotFound = 1;        // file, path or drive not found
+inline constexpr int kNotOpenForInput = 2;
+inline constexpr int kNotOpenForOutput = 3;
+inline constexpr int kNotOpen = 4;
+inline constexpr int kBadNumber = 16;
+inline constexpr int kReadError = 153;     // includes reading past the end
+inline constexpr int kWriteError = 240;    // includes a full disk
+inline constexpr int kAccessDenied = 241;  // read-only file or directory
+inline constexpr int kTooManyFiles = 243;
+inline constexpr int kOther = 255;
+}  // namespace io
+
+// The I/O class of a Linux errno value.
+int IoClassFromErrno(int error_number);
+
+// An open file, read and written in whole blocks at byte offsets. Each call
+// is one seek and one transfer.
+class BlockFile {
+ public:
+  virtual ~BlockFile() = default;
+  // Reads exactly length bytes; a read that ends early is io::kReadError.
+  virtual int ReadAt(int64_t offset, void* buffer, size_t length) = 0;
+  // Writes exactly length bytes; a full disk is io::kWriteError.
+  virtual int WriteAt(int64_t offset, const void* buffer, size_t length) = 0;
+  virtual int Size(int64_t* size) = 0;
+  // Releases the file; further calls answer io::kNotOpen.
+  virtual int Close() = 0;
+};
+
+// DOS file attributes, as directory search reports them.
+namespace attr {
+inline constexpr uint8_t kReadOnly = 0x01;
+inline constexpr uint8_t kHidden = 0x02;
+inline constexpr uint8_t kSystem = 0x04;
+inline constexpr uint8_t kVolume = 0x08;
+inline constexpr uint8_t kDirectory = 0x10;
+inline constexpr uint8_t kArchive = 0x20;
+}  // namespace attr
+
+struct DirEntry {
+  std::string Name;  // the name as it stands in the directory (an 8.3 name)
+  uint8_t Attributes = 0;
+  int64_t Size = 0;
+};
+
+enum class OpenMode { kReadWrite, kReadOnly };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Creates the file, or empties an existing one, open for reading and writing.
+  // A new file takes the name as given.
+  virtual int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) = 0;
+  // Opens an existing file.
+  virtual int OpenFile(std::string_view dos_name, OpenMode mode,
+                       std::unique_ptr<BlockFile>* file) = 0;
+  virtual int RemoveFile(std::string_view dos_name) = 0;
+
+  // Directory search with DOS wildcards ("C:\PLANTS\*.DAT"), every attribute
+  // allowed, in the directory's own order. A missing directory gives nothing.
+  virtual std::vector<DirEntry> FindFiles(std::string_view dos_pattern) = 0;
+
+  // Free space and total size in bytes of a drive (0 = current drive,
+  // 1 = A:, 2 = B:, 3 = C:, ...); -1 for a drive that does not exist.
+  virtual int64_t DiskFree(int drive) = 0;
+  virtual int64_t DiskSize(int drive) = 0;
+
+  // The current directory of the current drive in DOS form ("C:\PLANTS").
+  virtual std::string CurrentDirectory() = 0;
+};
+
+// The real file system.
+std::unique_ptr<FileSystem> MakePosixFileSystem();
+
+}  // namespace kv

@@ -1,0 +1,29 @@
+// Ending the program from anywhere: the fatal stops (disk error report,
+// window-stack fault, window too small) and the end of the key script in tests.
+//
+// HaltProgram unwinds to the program's entry, which restores the terminal,
+// prints the halt report again on the plain terminal (the full-screen page
+// vanishes with the terminal) and exits with the status.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct ProgramHalt {
+  int status;
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+
+[[noreturn]] void HaltProgram(int status);
+
+// The text of a fatal stop, kept to be printed again once the terminal is
+// restored.
+void AppendHaltReport(std::string_view text);
+const std::string& HaltReport();
+void ClearHaltReport();
+
+}  // namespace kv

@@ -1,0 +1,9 @@
+#include "platform/terminal_console.hpp"
+
+#include <curses.h>
+
+namespace kv {
+
+std::unique_ptr<Console> MakeTerminalConsole() { return nullptr; }
+
+}  // namespace kv

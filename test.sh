@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and session tests of both
+# editions (plain build with warnings as errors, then under AddressSanitizer
+# and UndefinedBehaviorSanitizer), the end-to-end tests in tmux, and a short
+# run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 2)
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+
+echo "== plain build"
+cmake -S . -B build "${generator[@]}" -DKV_WERROR=ON -DKV_BENCH=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build"
+cmake -S . -B build-asan "${generator[@]}" -DKV_WERROR=ON -DKV_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+
+if [ -d fuzz ] && [ -n "$(ls fuzz/*_fuzz.cpp 2>/dev/null)" ] && command -v clang++ >/dev/null; then
+  echo "== fuzz targets"
+  cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON \
+    -DKV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  scripts/run-fuzzers build-fuzz "${KV_FUZZ_SECONDS:-20}"
+fi
+echo "== all tests passed"
