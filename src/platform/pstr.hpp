@@ -34,6 +34,10 @@ class PStr {
     Assign(text);
     return *this;
   }
+  PStr& operator=(const char* text) {
+    Assign(text);
+    return *this;
+  }
 
   void Assign(std::string_view text) {
     length_ = static_cast<uint8_t>(std::min<size_t>(text.size(), N));
