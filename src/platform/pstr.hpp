@@ -34,8 +34,16 @@ class PStr {
     Assign(text);
     return *this;
   }
+  // Without these, assigning a literal or a PStr of another capacity would be
+  // ambiguous between the string_view assignment and the converting
+  // constructors.
   PStr& operator=(const char* text) {
     Assign(text);
+    return *this;
+  }
+  template <int M>
+  PStr& operator=(const PStr<M>& other) {
+    Assign(other.view());
     return *this;
   }
 
