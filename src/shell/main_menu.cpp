@@ -1,5 +1,7 @@
 #include "shell/main_menu.hpp"
 
+#include "shell/help_pages.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -67,8 +69,13 @@ void RunItem(const Command* commands, int count, int k) {
   if (k >= 1 && k <= count && commands[k - 1] != nullptr) commands[k - 1]();
 }
 
-// The help and about pages (F2..F9 of the Help menu).
-void ShowHelp(int /*topic*/) { CommandNotAvailable(); }
+// The help and about pages of Help items F2..F9: the File and Record
+// topics have two pages each, every other topic one.
+void ShowHelp(int k) {
+  static constexpr int kFirstPage[] = {0, 0, 1, 3, 5, 6, 7, 8, 9, 10};
+  static constexpr int kLastPage[] = {0, 0, 2, 4, 5, 6, 7, 8, 9, 10};
+  if (k >= 2 && k <= 9) ShowHelpTopic(kFirstPage[k], kLastPage[k]);
+}
 
 }  // namespace
 

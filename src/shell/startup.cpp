@@ -3,20 +3,27 @@
 #include "edition.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
+#include "plants/choice_catalog.hpp"
+#include "shell/help_pages.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/text_page.hpp"
 #include "ui/catalog.hpp"
+#include "ui/field_table.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/menus.hpp"
+#include "ui/meter.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
 namespace kv {
 
 void InitSystem() {
-  // The introduction and File Info pages are allocated here (IntroPages).
-  // The screen positions of the record form and the parameter labels are
-  // filled here (the field-layout table).
+  AllocateIntroPages();
+  FillFormLayout();
+  // The screen positions of the parameter labels are filled here.
   BuildCatalogs();
+  BuildChoiceCatalog();
+  BuildIntroPages();
   // The defaults file is read here (LoadDefaults), the video parameters
   // applied (ApplyVideoParams) and the data location set (SetDataLocation).
   SetWindowTable();
@@ -33,13 +40,13 @@ void InitSystem() {
 void ShowIntroduction() {
   Screen& screen = TheScreen();
   OpenWindow(WindowTable[kWinIntroduction]);
-  // Introduction page 1 is written here (ShowPage); its last line,
-  // " Version number: ", leaves the cursor where the version goes.
-  screen.GotoXY(18, 21);
+  // The page's last line, " Version number: ", leaves the cursor where the
+  // version goes.
+  ShowPage(*IntroPages[1]);
   screen.Write(edition::Version);
   WaitUntilKeyAvailable();
   CloseWindow();
-  // Introduction page 1 is freed here; page 2 stays for the whole run.
+  FreeIntroductionPage();
 }
 
 void ShutDown() {
@@ -53,12 +60,12 @@ void ShutDown() {
 
 int Main() {
   try {
-    // The cursor shape is saved here (SaveCursorShape) and given back at the
-    // end of every way out (RestoreCursor).
+    SaveCursorShape();
     InitSystem();
     ShowIntroduction();
     RunMainMenu();
     ShutDown();
+    RestoreCursor();
     return kExitOk;
   } catch (const ProgramHalt& halt) {
     if (halt.status == kExitHangup) {
@@ -66,6 +73,7 @@ int Main() {
       // closed here once file sets exist.
       ShutDown();
     }
+    RestoreCursor();
     return halt.status;
   }
 }
@@ -75,6 +83,7 @@ void ResetProgramState() {
   InitWindows();
   ResetParams();
   ResetMenuBar();
+  FreeHelpPages();
   QuitRequested = false;
   ClearHaltReport();
 }
