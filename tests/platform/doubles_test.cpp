@@ -29,7 +29,7 @@ class FileDoublesTest : public ::testing::Test {
 
 TEST_F(FileDoublesTest, FixedSpaceReportsTheFiguresSetForDrivesThatExist) {
   FixedSpaceFileSystem files(*real_);
-  EXPECT_EQ(files.DiskFree(0), real_->DiskFree(0));  // nothing set: the real figures
+  EXPECT_EQ(files.DiskSize(3), real_->DiskSize(3));  // nothing set: the real figures
   files.SetDiskFree(int64_t{5} << 32);               // beyond 32 bits
   files.SetDiskSize(int64_t{6} << 32);
   for (int drive : {0, 3}) {

@@ -18,6 +18,8 @@
 namespace kv {
 namespace {
 
+using namespace std::string_literals;
+
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,12 +55,10 @@ TEST_F(PrinterTest, ARegularFileTakesEveryByteAppended) {
   std::ofstream(Path(), std::ios::binary) << "old\r\n";
   auto printer = Lpt();
   EXPECT_TRUE(printer->Ready());
-  const std::string bytes(
+  const std::string bytes =
       "\x1b"
-      "E"
-      "Quercus\x1b"
-      "F\r\n\0\x0c",
-      17);
+      "EQuercus\x1b"
+      "F\r\n\0\x0c"s;
   printer->Send(bytes);
   printer->Send("x");
   EXPECT_EQ(Printed(), "old\r\n" + bytes + "x");
