@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -98,6 +99,9 @@ TEST_F(FileSystemTest, FindFilesSeesMatching83NamesInDirectoryOrder) {
   EXPECT_EQ(Names(files_->FindFiles(Dos("*.*"))),
             DirectoryOrder({"oaks.dat", "Maple.DAT", "notes.txt", "README", "sub", "TREES.DAT"}));
   EXPECT_EQ(Names(files_->FindFiles(Dos("?APLE.dat"))), std::vector<std::string>{"Maple.DAT"});
+  std::string upper = Dos("*.DAT");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Names(files_->FindFiles(upper)), Names(dat)) << upper;
 }
 
 TEST_F(FileSystemTest, FindFilesOfAPlainNameFindsThatEntry) {
