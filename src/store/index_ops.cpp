@@ -311,7 +311,9 @@ void StepNextKey(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
   }
   while (p != 0) {
     PushPath(ix, p, 0);
-    p = FetchPage(ix, p).LeftChild;
+    IndexPage& page = FetchPage(ix, p);
+    if (page.ItemCount == 0) BadPage(ix, p);
+    p = page.LeftChild;
   }
   if (ix.PathDepth > 0) {
     IndexPage* page = &FetchPage(ix, Current(ix).Page);
