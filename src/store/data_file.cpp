@@ -1,0 +1,250 @@
+#include "store/data_file.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/halt.hpp"
+#include "platform/screen.hpp"
+#include "platform/services.hpp"
+#include "store/byte_order.hpp"
+
+namespace kv {
+
+bool LastOpOK = false;
+int16_t LastIOCode = 0;
+std::array<uint8_t, edition::RecordBufferSize> RecordBuffer{};
+
+namespace {
+
+void SetCode(int code) { LastIOCode = static_cast<int16_t>(code); }
+
+// The platform call's answer, classified, then the error policy.
+void Check(const DataFile& f, int16_t n, int code) {
+  SetCode(code);
+  CheckIO(f, n);
+}
+
+int64_t OffsetOf(const DataFile& f, int16_t n) {
+  return static_cast<int64_t>(n) * static_cast<int64_t>(f.record_length);
+}
+
+void CheckOpen(const DataFile& f, int16_t n) {
+  if (f.file == nullptr) FailIO(f, n, io::kNotOpen);
+}
+
+void CheckRecordLength(const DataFile& f, int16_t record_length) {
+  if (record_length < kHeaderLength || record_length > edition::RecordBufferSize)
+    FailIO(f, 0, io::kOther);
+}
+
+void EncodeHeader(const DataFile& f) {
+  std::fill_n(RecordBuffer.begin(), f.record_length, uint8_t{0});
+  PutInt16LE(&RecordBuffer[0], f.FreeHead);
+  PutInt16LE(&RecordBuffer[2], f.FreeCount);
+  PutInt16LE(&RecordBuffer[4], f.RootPage);
+  PutInt16LE(&RecordBuffer[6], f.CountAtClose);
+}
+
+void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
+  f.file.reset();
+  f.name = std::string(name.substr(0, kMaxFileNameLength));
+  f.record_length = record_length;
+  f.FreeHead = -1;
+  f.FreeCount = 0;
+  f.RootPage = 0;
+  f.CountAtClose = 0;
+  f.record_count = 0;
+}
+
+}  // namespace
+
+void CheckIO(const DataFile& f, int16_t n) {
+  if (LastIOCode == 0) return;
+  std::string line1 = "File engine I/O error " + std::to_string(LastIOCode);
+  std::string line2 = "File " + f.name + " Record " + std::to_string(n);
+  std::string line3 = "Program aborted";
+  Screen& screen = TheScreen();
+  screen.WriteLine();
+  screen.WriteLine(line1);
+  screen.WriteLine(line2);
+  screen.WriteLine(line3);
+  screen.Present(false);
+  AppendHaltReport(line1 + "\n" + line2 + "\n" + line3 + "\n");
+  HaltProgram(kExitFailure);
+}
+
+void FailIO(const DataFile& f, int16_t n, int code) {
+  SetCode(code == io::kOk ? io::kOther : code);
+  CheckIO(f, n);
+  HaltProgram(kExitFailure);  // not reached: CheckIO stops for any code but 0
+}
+
+void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length) {
+  StartHandle(f, name, record_length);
+  CheckRecordLength(f, record_length);
+  LastOpOK = false;
+  FileSystem* files = Services().files;
+  if (files == nullptr) FailIO(f, 0, io::kNotFound);
+  int code = files->CreateFile(f.name, &f.file);
+  if (code == io::kAccessDenied) {
+    SetCode(code);
+    f.file.reset();
+    return;
+  }
+  Check(f, 0, code);
+  f.record_count = 1;
+  EncodeHeader(f);
+  Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), static_cast<size_t>(record_length)));
+  LastOpOK = true;
+}
+
+void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length) {
+  StartHandle(f, name, record_length);
+  CheckRecordLength(f, record_length);
+  LastOpOK = false;
+  FileSystem* files = Services().files;
+  if (files == nullptr) FailIO(f, 0, io::kNotFound);
+  int code = files->OpenFile(f.name, OpenMode::kReadWrite, &f.file);
+  if (code == io::kNotFound) {
+    SetCode(code);
+    f.file.reset();
+    return;
+  }
+  Check(f, 0, code);
+  Check(f, 0, f.file->ReadAt(0, RecordBuffer.data(), static_cast<size_t>(record_length)));
+  f.FreeHead = GetInt16LE(&RecordBuffer[0]);
+  f.FreeCount = GetInt16LE(&RecordBuffer[2]);
+  f.RootPage = GetInt16LE(&RecordBuffer[4]);
+  f.CountAtClose = GetInt16LE(&RecordBuffer[6]);
+  int64_t size = 0;
+  Check(f, 0, f.file->Size(&size));
+  int64_t count = size / record_length;
+  // A file of more records than 16-bit numbers address cannot be one of ours.
+  if (count > kMaxRecordCount) FailIO(f, 0, io::kOther);
+  f.record_count = static_cast<int16_t>(count);
+  LastOpOK = true;
+}
+
+void CloseDataFile(DataFile& f) {
+  CheckOpen(f, 0);
+  f.CountAtClose = f.record_count;
+  EncodeHeader(f);
+  Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), static_cast<size_t>(f.record_length)));
+  int code = f.file->Close();
+  f.file.reset();
+  Check(f, 0, code);
+}
+
+void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer) {
+  CheckOpen(f, n);
+  if (buffer.size() < static_cast<size_t>(f.record_length) || n < 1) FailIO(f, n, io::kOther);
+  if (n >= f.record_count) FailIO(f, n, io::kReadError);
+  Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length)));
+}
+
+void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer) {
+  CheckOpen(f, n);
+  if (buffer.size() < static_cast<size_t>(f.record_length) || n < 1 || n >= f.record_count)
+    FailIO(f, n, io::kOther);
+  Check(f, n, f.file->WriteAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length)));
+}
+
+void AllocateRecord(DataFile& f, int16_t& n) {
+  CheckOpen(f, 0);
+  if (f.FreeHead == -1) {
+    // Record numbers end at 32,766: one more would wrap negative.
+    if (f.record_count >= kMaxRecordCount) FailIO(f, f.record_count, io::kOther);
+    n = f.record_count;
+    ++f.record_count;
+    return;
+  }
+  int16_t head = f.FreeHead;
+  // The chain is longer than its count says: it loops or the header is stale.
+  if (f.FreeCount <= 0) FailIO(f, head, io::kOther);
+  ReadRecord(f, head, RecordBuffer);
+  int16_t next = GetInt16LE(&RecordBuffer[0]);
+  // A link of 0 is a record in use, other negatives are no record: handing
+  // either out would overwrite live data or the header.
+  if (next == 0 || next < -1) FailIO(f, head, io::kOther);
+  n = head;
+  f.FreeHead = next;
+  --f.FreeCount;
+}
+
+void StoreNewRecord(DataFile& f, int16_t& n, std::span<const uint8_t> buffer) {
+  AllocateRecord(f, n);
+  WriteRecord(f, n, buffer);
+}
+
+void FreeRecord(DataFile& f, int16_t n) {
+  CheckOpen(f, n);
+  if (n < 1 || n >= f.record_count) FailIO(f, n, io::kOther);
+  if (f.FreeCount >= kMaxRecordCount) FailIO(f, n, io::kOther);
+  std::fill_n(RecordBuffer.begin(), f.record_length, uint8_t{0});
+  PutInt16LE(&RecordBuffer[0], f.FreeHead);
+  WriteRecord(f, n, RecordBuffer);
+  f.FreeHead = n;
+  ++f.FreeCount;
+}
+
+int16_t RecordCount(const DataFile& f) { return f.record_count; }
+
+int16_t LiveRecordCount(const DataFile& f) {
+  return static_cast<int16_t>(f.record_count - f.FreeCount - 1);
+}
+
+int TryReadRecord(const DataFile& f, int16_t n, std::span<uint8_t> buffer) {
+  if (f.file == nullptr) return io::kNotOpen;
+  if (n < 0 || n >= f.record_count || buffer.size() < static_cast<size_t>(f.record_length))
+    return io::kReadError;
+  return f.file->ReadAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length));
+}
+
+std::vector<std::string> CheckFreeChain(const DataFile& f, std::vector<int16_t>* chain) {
+  std::vector<std::string> problems;
+  std::vector<bool> seen(static_cast<size_t>(std::max<int16_t>(f.record_count, 1)), false);
+  std::array<uint8_t, edition::RecordBufferSize> buffer{};
+  int length = 0;
+  int16_t n = f.FreeHead;
+  int16_t from = 0;  // the record whose link is n; 0 for the header
+  auto where = [&] {
+    return from == 0 ? std::string("header FreeHead") : "free record " + std::to_string(from);
+  };
+  while (n != -1) {
+    if (n < 1 || n >= f.record_count) {
+      problems.push_back(where() + " links to " + std::to_string(n) + ", outside records 1 to " +
+                         std::to_string(f.record_count - 1));
+      break;
+    }
+    if (seen[static_cast<size_t>(n)]) {
+      problems.push_back(where() + " links back to record " + std::to_string(n) +
+                         ": the free chain loops");
+      break;
+    }
+    seen[static_cast<size_t>(n)] = true;
+    if (chain != nullptr) chain->push_back(n);
+    ++length;
+    if (TryReadRecord(f, n, buffer) != io::kOk) {
+      problems.push_back("free record " + std::to_string(n) + " cannot be read");
+      break;
+    }
+    from = n;
+    n = GetInt16LE(buffer.data());
+    if (n == 0) {
+      problems.push_back("free record " + std::to_string(from) +
+                         " has 0 in its first word: a record in use is on the free chain");
+      break;
+    }
+  }
+  if (problems.empty() && length != f.FreeCount)
+    problems.push_back("free chain holds " + std::to_string(length) + " records, FreeCount says " +
+                       std::to_string(f.FreeCount));
+  return problems;
+}
+
+void ResetDataFileEngine() {
+  LastOpOK = false;
+  LastIOCode = 0;
+}
+
+}  // namespace kv

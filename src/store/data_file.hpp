@@ -1,0 +1,116 @@
+// Data files: files of fixed-length records addressed by 16-bit record number.
+//
+// Record n occupies bytes n * L .. n * L + L - 1, where L is the record length
+// the file was created or opened with (it is not stored in the file). Record 0
+// is the header; records 1 and up hold data or lie on the chain of freed
+// records, which new records reuse, last freed first, before the file grows.
+//
+// Header, record 0 (16-bit little-endian signed integers):
+//   offset 0  FreeHead      first record of the free chain, -1 when empty
+//   offset 2  FreeCount     records on the free chain
+//   offset 4  RootPage      0 in a data file; the root page of an index file
+//   offset 6  CountAtClose  record count, header included, at the last close
+//   offset 8  L - 8 bytes the engine never reads (written as zeros)
+// A freed record holds in its first two bytes the number of the next free
+// record (-1 for the last); the rest of it is overwritten with zeros. A record
+// in use keeps its first 16-bit word at 0, which is how scans skip freed
+// records.
+//
+// While a file is open its header lives in the handle; it is written only by
+// CloseDataFile. Every file operation classifies the platform's answer into
+// LastIOCode and calls CheckIO, which stops the program with the engine's
+// three-line report on any unexpected error. Create and open report the one
+// expected failure (access denied, file not found) through LastOpOK instead.
+//
+// Record numbers from outside (the header's free chain, index pages, callers)
+// are checked before use: a number that would address memory or a file
+// position outside the file, or reuse a record in use, stops the program with
+// the report (class 255; 153 for a record past the end), never a wild access.
+// Record numbers stay within 1 to 32,766: the engine refuses to hand out
+// 32,767.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edition.hpp"
+#include "platform/files.hpp"
+
+namespace kv {
+
+// Longest file name kept; longer names are cut.
+inline constexpr int kMaxFileNameLength = 64;
+// The most records a file may hold, header included.
+inline constexpr int kMaxRecordCount = 32767;
+// Smallest record length: the header's four fields.
+inline constexpr int kHeaderLength = 8;
+
+// The handle of one open file.
+struct DataFile {
+  std::unique_ptr<BlockFile> file;  // null when not open
+  std::string name;                 // as given to create or open, cut to 64
+  int16_t record_length = 0;        // L
+  int16_t FreeHead = -1;
+  int16_t FreeCount = 0;
+  int16_t RootPage = 0;
+  int16_t CountAtClose = 0;
+  int16_t record_count = 0;  // records in the file, header included
+};
+
+// Engine-wide state, one copy for every open file.
+extern bool LastOpOK;       // result of the last create, open or index operation
+extern int16_t LastIOCode;  // class of the last file operation, 0 for success
+// The one buffer through which headers and free-chain links pass; every
+// record length used with the engine fits in it.
+extern std::array<uint8_t, edition::RecordBufferSize> RecordBuffer;
+
+// Creates (or replaces) the file and writes an empty header. LastOpOK false,
+// with no message, when access is denied.
+void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length);
+// Opens an existing file for reading and writing. LastOpOK false, with no
+// message, when it does not exist. RecordCount is the file size divided by L.
+void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length);
+// Writes the header (CountAtClose := RecordCount) and closes the file.
+void CloseDataFile(DataFile& f);
+
+// Read and write record n (L bytes; the buffer must hold at least L).
+void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer);
+void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer);
+// The record number for a new record: the head of the free chain, else the
+// next record at the end of the file (nothing is written).
+void AllocateRecord(DataFile& f, int16_t& n);
+// AllocateRecord, then WriteRecord; n receives the record number used.
+void StoreNewRecord(DataFile& f, int16_t& n, std::span<const uint8_t> buffer);
+// Puts record n at the head of the free chain (writing the whole record).
+void FreeRecord(DataFile& f, int16_t n);
+
+// Records in the file, header and free records included.
+int16_t RecordCount(const DataFile& f);
+// Records in use: RecordCount - FreeCount - 1.
+int16_t LiveRecordCount(const DataFile& f);
+
+// The error policy: returns when LastIOCode is 0; otherwise writes the report
+// at the screen's cursor, keeps it as the halt report and ends the program.
+void CheckIO(const DataFile& f, int16_t n);
+// Sets LastIOCode to code (not 0) and stops through CheckIO.
+[[noreturn]] void FailIO(const DataFile& f, int16_t n, int code);
+
+// Reads record n without the error policy, for checkers that must describe
+// damage rather than stop at it. Answers an io:: class; a record number
+// outside the file is io::kReadError.
+int TryReadRecord(const DataFile& f, int16_t n, std::span<uint8_t> buffer);
+
+// Walks the free chain of an open file and describes every problem found: a
+// link outside the file, a loop, a record in use on the chain, a length that
+// disagrees with FreeCount. Fills chain (if given) with the records walked.
+std::vector<std::string> CheckFreeChain(const DataFile& f, std::vector<int16_t>* chain = nullptr);
+
+// Back to the start-up state: LastOpOK false, LastIOCode 0. For tests.
+void ResetDataFileEngine();
+
+}  // namespace kv

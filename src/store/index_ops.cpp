@@ -1,0 +1,405 @@
+#include "store/index_ops.hpp"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+[[noreturn]] void BadPage(const IndexFile& ix, int16_t page_no) {
+  FailIO(ix.pages, page_no, io::kOther);
+}
+
+// Child i of a page, refusing an item number outside the page.
+int16_t ChildOf(const IndexFile& ix, const IndexPage& page, int16_t page_no, int i) {
+  if (i < 0 || i > page.ItemCount) BadPage(ix, page_no);
+  return page.ChildAt(i);
+}
+
+struct Search {
+  bool match;
+  int m;  // the matching item
+  int r;  // items 1 to r sort before the key; the search goes on in child r
+};
+
+// Halving search of one page for (key, rec_no).
+Search SearchPage(const IndexFile& ix, const IndexPage& page, int16_t page_no, const IndexKey& key,
+                  int16_t rec_no) {
+  if (page.ItemCount == 0) BadPage(ix, page_no);
+  int l = 1;
+  int r = page.ItemCount;
+  int m = 0;
+  do {
+    m = (l + r) / 2;
+    const IndexItem& item = page.Item(m);
+    int c = CompareKeys(key, item.Key, rec_no, item.DataRecord, ix.DuplicatesAllowed);
+    if (c <= 0) r = m - 1;
+    if (c >= 0) l = m + 1;
+  } while (r >= l);
+  return Search{l - r > 1, m, r};
+}
+
+// Appends a KeyPath entry; a sixth level means the child chain loops.
+void PushPath(IndexFile& ix, int16_t page_no, int16_t index) {
+  if (ix.PathDepth >= kPathLength) BadPage(ix, page_no);
+  ++ix.PathDepth;
+  ix.KeyPath[static_cast<size_t>(ix.PathDepth)] = KeyPathEntry{page_no, index};
+}
+
+KeyPathEntry& Current(IndexFile& ix) { return ix.KeyPath[static_cast<size_t>(ix.PathDepth)]; }
+
+void CheckDepth(const IndexFile& ix, int depth, int16_t page_no) {
+  if (depth > kPathLength) BadPage(ix, page_no);
+}
+
+// The common part of the finds: the position ends at the entry found, or at
+// the greatest entry below the key, or is cleared.
+void Locate(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  TruncateKey(key, ix.KeyLength);
+  LastOpOK = false;
+  ix.PathDepth = 0;
+  int16_t p = ix.Root;
+  bool match = false;
+  while (!match && p != 0) {
+    PushPath(ix, p, 0);
+    IndexPage& page = FetchPage(ix, p);
+    Search s = SearchPage(ix, page, p, key, 0);
+    int r = s.r;
+    if (s.match) {
+      rec_no = page.Item(s.m).DataRecord;
+      r = s.m;
+      LastOpOK = true;
+      match = true;
+    }
+    Current(ix).Index = static_cast<int16_t>(r);
+    p = page.ChildAt(r);
+  }
+  if (!match && ix.PathDepth > 0) {
+    while (Current(ix).Index == 0 && ix.PathDepth > 1) --ix.PathDepth;
+    if (Current(ix).Index == 0) ix.PathDepth = 0;
+  }
+}
+
+void Move(IndexPage& to, int to_i, const IndexPage& from, int from_i) {
+  to.Item(to_i) = from.Item(from_i);
+}
+
+// Insert-into(P): answers whether an item passes up; that item is left in up.
+bool InsertInto(IndexFile& ix, int16_t p, int depth, int16_t rec_no, const IndexKey& key,
+                IndexItem& up) {
+  if (p == 0) {
+    up = IndexItem{rec_no, 0, key};
+    return true;
+  }
+  CheckDepth(ix, depth, p);
+  Search s;
+  int16_t child;
+  {
+    IndexPage& page = FetchPage(ix, p);
+    s = SearchPage(ix, page, p, key, rec_no);
+    if (s.match) {
+      LastOpOK = false;
+      return false;
+    }
+    child = page.ChildAt(s.r);
+  }
+  if (!InsertInto(ix, child, depth + 1, rec_no, key, up)) return false;
+  const int r = s.r;
+  IndexPage& page = FetchPage(ix, p);
+  if (page.ItemCount < kPageCapacity) {
+    for (int i = page.ItemCount; i >= r + 1; --i) Move(page, i + 1, page, i);
+    page.Item(r + 1) = up;
+    ++page.ItemCount;
+    MarkPageDirty(page);
+    return false;
+  }
+  // Split: of the 17 items in order, the first 8 stay, the 9th passes up and
+  // the last 8 go to the new page.
+  int16_t q_no = 0;
+  IndexPage& q = AllocatePage(ix, q_no);
+  IndexItem pass;
+  if (r < kOrder) {
+    pass = page.Item(8);
+    for (int i = 9; i <= 16; ++i) Move(q, i - 8, page, i);
+    for (int i = 7; i >= r + 1; --i) Move(page, i + 1, page, i);
+    page.Item(r + 1) = up;
+  } else if (r == kOrder) {
+    pass = up;
+    for (int i = 9; i <= 16; ++i) Move(q, i - 8, page, i);
+  } else {
+    const int r2 = r - kOrder;
+    pass = page.Item(9);
+    for (int i = 10; i <= r; ++i) Move(q, i - 9, page, i);
+    q.Item(r2) = up;
+    for (int i = r + 1; i <= 16; ++i) Move(q, i - 8, page, i);
+  }
+  page.ItemCount = kOrder;
+  q.ItemCount = kOrder;
+  q.LeftChild = pass.Child;
+  pass.Child = q_no;
+  MarkPageDirty(q);
+  MarkPageDirty(page);
+  up = pass;
+  return true;
+}
+
+// Q is child r of P and has one item too few. Borrows from a sibling or merges
+// with it; too_small tells whether P is now too small in turn.
+void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small) {
+  if (q_no == p_no) BadPage(ix, p_no);
+  IndexPage& p = FetchPage(ix, p_no);
+  IndexPage& q = FetchPage(ix, q_no);
+  if (q.ItemCount != kOrder - 1) BadPage(ix, q_no);
+  if (r < p.ItemCount) {
+    // Q has a right sibling S.
+    ++r;
+    const int16_t s_no = p.Item(r).Child;
+    if (s_no == p_no || s_no == q_no) BadPage(ix, p_no);
+    IndexPage& s = FetchPage(ix, s_no);
+    if (s.ItemCount < kOrder) BadPage(ix, s_no);
+    const int k = (s.ItemCount - 7) / 2;
+    q.Item(8) = p.Item(r);
+    q.Item(8).Child = s.LeftChild;
+    if (k > 0) {
+      for (int i = 1; i <= k - 1; ++i) Move(q, 8 + i, s, i);
+      IndexItem middle = s.Item(k);
+      s.LeftChild = middle.Child;
+      middle.Child = s_no;
+      p.Item(r) = middle;
+      for (int i = k + 1; i <= s.ItemCount; ++i) Move(s, i - k, s, i);
+      s.ItemCount = static_cast<uint8_t>(s.ItemCount - k);
+      q.ItemCount = static_cast<uint8_t>(7 + k);
+      too_small = false;
+      MarkPageDirty(s);
+    } else {
+      for (int i = 1; i <= 8; ++i) Move(q, 8 + i, s, i);
+      for (int i = r + 1; i <= p.ItemCount; ++i) Move(p, i - 1, p, i);
+      q.ItemCount = kPageCapacity;
+      --p.ItemCount;
+      ReleasePage(s);
+      too_small = p.ItemCount < kOrder;
+    }
+    MarkPageDirty(q);
+  } else {
+    // Q is P's last child: its left sibling S.
+    const int16_t s_no = ChildOf(ix, p, p_no, r - 1);
+    if (s_no == p_no || s_no == q_no) BadPage(ix, p_no);
+    IndexPage& s = FetchPage(ix, s_no);
+    if (s.ItemCount < kOrder) BadPage(ix, s_no);
+    int n = s.ItemCount + 1;
+    const int k = (n - 8) / 2;
+    if (k > 0) {
+      for (int i = 7; i >= 1; --i) Move(q, i + k, q, i);
+      q.Item(k) = p.Item(r);
+      q.Item(k).Child = q.LeftChild;
+      n -= k;
+      for (int i = 1; i <= k - 1; ++i) Move(q, i, s, n + i);
+      q.LeftChild = s.Item(n).Child;
+      p.Item(r) = s.Item(n);
+      p.Item(r).Child = q_no;
+      s.ItemCount = static_cast<uint8_t>(n - 1);
+      q.ItemCount = static_cast<uint8_t>(7 + k);
+      too_small = false;
+      MarkPageDirty(q);
+    } else {
+      s.Item(9) = p.Item(r);
+      s.Item(9).Child = q.LeftChild;
+      for (int i = 1; i <= 7; ++i) Move(s, 9 + i, q, i);
+      s.ItemCount = kPageCapacity;
+      --p.ItemCount;
+      ReleasePage(q);
+      too_small = p.ItemCount < kOrder;
+    }
+    MarkPageDirty(s);
+  }
+  MarkPageDirty(p);
+}
+
+// Replaces item m of page P by its predecessor, the last item of the
+// rightmost leaf under Q.
+void TakeLast(IndexFile& ix, int16_t q_no, int depth, int16_t p_no, int m, bool& too_small) {
+  CheckDepth(ix, depth, q_no);
+  IndexPage& q = FetchPage(ix, q_no);
+  if (q.ItemCount == 0) BadPage(ix, q_no);
+  const int16_t x = q.Item(q.ItemCount).Child;
+  if (x != 0) {
+    const int c = q.ItemCount;
+    TakeLast(ix, x, depth + 1, p_no, m, too_small);
+    if (too_small) Rebalance(ix, q_no, x, c, too_small);
+    return;
+  }
+  // Q was fetched last, so fetching P cannot take Q's slot.
+  IndexPage& p = FetchPage(ix, p_no);
+  if (m < 1 || m > p.ItemCount) BadPage(ix, p_no);
+  IndexItem last = q.Item(q.ItemCount);
+  last.Child = p.Item(m).Child;
+  p.Item(m) = last;
+  --q.ItemCount;
+  too_small = q.ItemCount < kOrder;
+  MarkPageDirty(p);
+  MarkPageDirty(q);
+}
+
+void RemoveFrom(IndexFile& ix, int16_t p, int depth, int16_t& rec_no, const IndexKey& key,
+                bool& too_small) {
+  if (p == 0) {
+    LastOpOK = false;
+    too_small = false;
+    return;
+  }
+  CheckDepth(ix, depth, p);
+  IndexPage& page = FetchPage(ix, p);
+  const Search s = SearchPage(ix, page, p, key, rec_no);
+  const int16_t x = page.ChildAt(s.r);
+  if (s.match) {
+    rec_no = page.Item(s.m).DataRecord;
+    if (x == 0) {
+      for (int i = s.m + 1; i <= page.ItemCount; ++i) Move(page, i - 1, page, i);
+      --page.ItemCount;
+      too_small = page.ItemCount < kOrder;
+      MarkPageDirty(page);
+    } else {
+      TakeLast(ix, x, depth + 1, p, s.m, too_small);
+      if (too_small) Rebalance(ix, p, x, s.r, too_small);
+    }
+    return;
+  }
+  RemoveFrom(ix, x, depth + 1, rec_no, key, too_small);
+  if (too_small) Rebalance(ix, p, x, s.r, too_small);
+}
+
+}  // namespace
+
+int CompareKeys(const IndexKey& k1, const IndexKey& k2, int16_t r1, int16_t r2, bool duplicates) {
+  const int n = std::min(k1.size(), k2.size());
+  for (int i = 0; i < n; ++i) {
+    auto a = static_cast<uint8_t>(k1[i]);
+    auto b = static_cast<uint8_t>(k2[i]);
+    if (a != b) return a > b ? 1 : -1;
+  }
+  if (k1.size() != k2.size()) return k1.size() > k2.size() ? 1 : -1;
+  // Computed in full width: record numbers far apart must not wrap.
+  return duplicates ? static_cast<int>(r1) - static_cast<int>(r2) : 0;
+}
+
+void TruncateKey(IndexKey& key, int key_length) {
+  if (key.size() > key_length) key.SetLength(key_length);
+}
+
+void FindExactKey(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  Locate(ix, rec_no, key);
+  if (!LastOpOK && ix.DuplicatesAllowed) {
+    const IndexKey wanted = key;
+    StepNextKey(ix, rec_no, key);
+    LastOpOK = LastOpOK && key == wanted;
+  }
+}
+
+void FindKeyAtLeast(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  Locate(ix, rec_no, key);
+  if (!LastOpOK) StepNextKey(ix, rec_no, key);
+}
+
+void StepNextKey(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  int16_t p;
+  if (ix.PathDepth == 0) {
+    p = ix.Root;
+  } else {
+    const KeyPathEntry at = Current(ix);
+    IndexPage& page = FetchPage(ix, at.Page);
+    p = ChildOf(ix, page, at.Page, at.Index);
+  }
+  while (p != 0) {
+    PushPath(ix, p, 0);
+    IndexPage& page = FetchPage(ix, p);
+    if (page.ItemCount == 0) BadPage(ix, p);
+    p = page.LeftChild;
+  }
+  if (ix.PathDepth > 0) {
+    IndexPage* page = &FetchPage(ix, Current(ix).Page);
+    while (Current(ix).Index == page->ItemCount && ix.PathDepth > 1) {
+      --ix.PathDepth;
+      page = &FetchPage(ix, Current(ix).Page);
+    }
+    KeyPathEntry& at = Current(ix);
+    if (at.Index >= 0 && at.Index < page->ItemCount) {
+      ++at.Index;
+      const IndexItem& item = page->Item(at.Index);
+      rec_no = item.DataRecord;
+      key = item.Key;
+    } else {
+      ix.PathDepth = 0;
+    }
+  }
+  LastOpOK = ix.PathDepth != 0;
+}
+
+void StepPrevKey(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  int16_t p;
+  if (ix.PathDepth == 0) {
+    p = ix.Root;
+  } else {
+    KeyPathEntry& at = Current(ix);
+    IndexPage& page = FetchPage(ix, at.Page);
+    if (at.Index < 1 || at.Index > page.ItemCount) BadPage(ix, at.Page);
+    --at.Index;
+    p = page.ChildAt(at.Index);
+  }
+  while (p != 0) {
+    IndexPage& page = FetchPage(ix, p);
+    if (page.ItemCount == 0) BadPage(ix, p);
+    PushPath(ix, p, page.ItemCount);
+    p = page.Item(page.ItemCount).Child;
+  }
+  if (ix.PathDepth > 0) {
+    IndexPage* page = &FetchPage(ix, Current(ix).Page);
+    while (Current(ix).Index == 0 && ix.PathDepth > 1) {
+      --ix.PathDepth;
+      page = &FetchPage(ix, Current(ix).Page);
+    }
+    const KeyPathEntry& at = Current(ix);
+    if (at.Index > 0 && at.Index <= page->ItemCount) {
+      const IndexItem& item = page->Item(at.Index);
+      rec_no = item.DataRecord;
+      key = item.Key;
+    } else {
+      ix.PathDepth = 0;
+    }
+  }
+  LastOpOK = ix.PathDepth != 0;
+}
+
+void ResetKeyPosition(IndexFile& ix) { ix.PathDepth = 0; }
+
+void InsertKey(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  TruncateKey(key, ix.KeyLength);
+  LastOpOK = true;
+  IndexItem up;
+  if (InsertInto(ix, ix.Root, 1, rec_no, key, up)) {
+    int16_t n = 0;
+    IndexPage& root = AllocatePage(ix, n);
+    root.ItemCount = 1;
+    root.LeftChild = ix.Root;
+    root.Item(1) = up;
+    MarkPageDirty(root);
+    ix.Root = n;
+  }
+  ix.PathDepth = 0;
+}
+
+void RemoveKey(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
+  TruncateKey(key, ix.KeyLength);
+  LastOpOK = true;
+  bool too_small = false;
+  RemoveFrom(ix, ix.Root, 1, rec_no, key, too_small);
+  if (too_small) {
+    IndexPage& root = FetchPage(ix, ix.Root);
+    if (root.ItemCount == 0) {
+      ix.Root = root.LeftChild;
+      ReleasePage(root);
+    }
+  }
+  ix.PathDepth = 0;
+}
+
+}  // namespace kv
