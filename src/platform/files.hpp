@@ -73,13 +73,17 @@ class FileSystem {
   // Creates the file, or empties an existing one, open for reading and writing.
   // A new file takes the name as given.
   virtual int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) = 0;
-  // Opens an existing file.
+  // Opens an existing file. Only regular files open: a directory, a device
+  // or a named pipe of that name answers io::kAccessDenied at once.
   virtual int OpenFile(std::string_view dos_name, OpenMode mode,
                        std::unique_ptr<BlockFile>* file) = 0;
   virtual int RemoveFile(std::string_view dos_name) = 0;
 
   // Directory search with DOS wildcards ("C:\PLANTS\*.DAT"), every attribute
-  // allowed, in the directory's own order. A missing directory gives nothing.
+  // allowed, in the directory's own order; names that are not 8.3 names are
+  // not seen (dos_names.hpp). A name without wildcards ("\PLANTS",
+  // "KVW191.DEF") finds the one entry that opening it would find. A missing
+  // directory or drive gives nothing.
   virtual std::vector<DirEntry> FindFiles(std::string_view dos_pattern) = 0;
 
   // Free space and total size in bytes of a drive (0 = current drive,

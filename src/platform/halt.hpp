@@ -17,6 +17,7 @@ struct ProgramHalt {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
+inline constexpr int kExitHangup = 2;  // the terminal went away during a key wait
 
 [[noreturn]] void HaltProgram(int status);
 

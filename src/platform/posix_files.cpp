@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -7,7 +8,9 @@
 #include <climits>
 #include <string>
 
+#include "platform/dos_names.hpp"
 #include "platform/files.hpp"
+#include "platform/posix_paths.hpp"
 
 namespace kv {
 
@@ -17,8 +20,6 @@ int IoClassFromErrno(int error_number) {
       return io::kOk;
     case ENOENT:
     case ENOTDIR:
-    case ENXIO:
-    case ENODEV:
       return io::kNotFound;
     case ENOSPC:
     case EFBIG:
@@ -41,14 +42,25 @@ int IoClassFromErrno(int error_number) {
 
 namespace {
 
-// DOS name to Linux path: a leading "C:" is dropped and "\" becomes "/".
-std::string PathOf(std::string_view dos_name) {
-  std::string path(dos_name);
-  if (path.size() >= 2 && (path[0] == 'C' || path[0] == 'c') && path[1] == ':') path.erase(0, 2);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
+class PosixLookup final : public DirectoryLookup {
+ public:
+  bool Exists(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+  }
+
+  std::vector<std::string> Entries(const std::string& directory) override {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+      std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+  }
+};
 
 class PosixBlockFile final : public BlockFile {
  public:
@@ -79,9 +91,14 @@ class PosixBlockFile final : public BlockFile {
       ssize_t n = ::pwrite(fd_, in + done, length - done, offset + static_cast<int64_t>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
+        // A failed write is a write error whatever the cause, unless the
+        // cause has a class of its own (full disk, read-only file).
         int code = IoClassFromErrno(errno);
-        return code == io::kOther ? io::kWriteError : code;
+        return code == io::kOther || code == io::kReadError || code == io::kNotFound
+                   ? io::kWriteError
+                   : code;
       }
+      if (n == 0) return io::kWriteError;
       done += static_cast<size_t>(n);
     }
     return io::kOk;
@@ -106,29 +123,88 @@ class PosixBlockFile final : public BlockFile {
   int fd_;
 };
 
+// Opens the path and keeps it only when it is a regular file. O_NONBLOCK
+// keeps a named pipe of that name from stopping the program until a writer
+// comes; it does not change how regular files are read and written.
+int OpenRegular(const std::string& path, int flags, std::unique_ptr<BlockFile>* file) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return IoClassFromErrno(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return io::kAccessDenied;  // as DOS answers for a directory
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *file = std::make_unique<PosixBlockFile>(fd);
+  return io::kOk;
+}
+
+DirEntry EntryOf(const std::string& name, const struct stat& st, bool writable) {
+  DirEntry entry;
+  entry.Name = name;
+  if (S_ISDIR(st.st_mode)) entry.Attributes |= attr::kDirectory;
+  if (!writable) entry.Attributes |= attr::kReadOnly;
+  if (S_ISREG(st.st_mode)) entry.Size = st.st_size;
+  return entry;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override {
-    int fd = ::open(PathOf(dos_name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return IoClassFromErrno(errno);
-    *file = std::make_unique<PosixBlockFile>(fd);
-    return io::kOk;
+    std::string path;
+    if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
+    return OpenRegular(path, O_RDWR | O_CREAT | O_TRUNC, file);
   }
 
   int OpenFile(std::string_view dos_name, OpenMode mode,
                std::unique_ptr<BlockFile>* file) override {
-    int flags = (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    int fd = ::open(PathOf(dos_name).c_str(), flags);
-    if (fd < 0) return IoClassFromErrno(errno);
-    *file = std::make_unique<PosixBlockFile>(fd);
-    return io::kOk;
+    std::string path;
+    if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
+    return OpenRegular(path, mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY, file);
   }
 
   int RemoveFile(std::string_view dos_name) override {
-    return ::unlink(PathOf(dos_name).c_str()) == 0 ? io::kOk : IoClassFromErrno(errno);
+    std::string path;
+    if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
+    return ::unlink(path.c_str()) == 0 ? io::kOk : IoClassFromErrno(errno);
   }
 
-  std::vector<DirEntry> FindFiles(std::string_view) override { return {}; }
+  std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {
+    std::vector<DirEntry> found;
+    std::string_view directory_part, name_part;
+    SplitDosName(dos_pattern, &directory_part, &name_part);
+    if (name_part.empty()) return found;
+
+    if (!HasWildcards(name_part)) {
+      // A plain name finds the entry it names, as opening it would.
+      std::string path;
+      if (LinuxPath(dos_pattern, &path) != io::kOk) return found;
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return found;
+      size_t slash = path.rfind('/');
+      std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      found.push_back(EntryOf(name, st, ::access(path.c_str(), W_OK) == 0));
+      return found;
+    }
+
+    std::string directory;
+    if (LinuxPath(directory_part, &directory) != io::kOk) return found;
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return found;
+    int dir_fd = ::dirfd(dir);
+    while (const dirent* item = ::readdir(dir)) {
+      std::string_view name = item->d_name;
+      if (!MatchesDosPattern(name_part, name)) continue;
+      struct stat st;
+      if (::fstatat(dir_fd, item->d_name, &st, 0) != 0 &&
+          ::fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        continue;  // gone since it was listed
+      bool writable = ::faccessat(dir_fd, item->d_name, W_OK, 0) == 0;
+      found.push_back(EntryOf(std::string(name), st, writable));
+    }
+    ::closedir(dir);
+    return found;
+  }
 
   int64_t DiskFree(int drive) override {
     struct statvfs st;
@@ -162,6 +238,11 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+int LinuxPath(std::string_view dos_name, std::string* path) {
+  PosixLookup lookup;
+  return MapDosName(dos_name, lookup, path);
+}
 
 std::unique_ptr<FileSystem> MakePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
 

@@ -34,6 +34,18 @@ class PStr {
     Assign(text);
     return *this;
   }
+  // Without these, assigning a literal or a PStr of another capacity would be
+  // ambiguous between the string_view assignment and the converting
+  // constructors.
+  PStr& operator=(const char* text) {
+    Assign(text);
+    return *this;
+  }
+  template <int M>
+  PStr& operator=(const PStr<M>& other) {
+    Assign(other.view());
+    return *this;
+  }
 
   void Assign(std::string_view text) {
     length_ = static_cast<uint8_t>(std::min<size_t>(text.size(), N));

@@ -1,9 +1,91 @@
 #include "shell/startup.hpp"
 
+#include "edition.hpp"
 #include "platform/halt.hpp"
+#include "platform/screen.hpp"
+#include "plants/choice_catalog.hpp"
+#include "shell/help_pages.hpp"
+#include "shell/main_menu.hpp"
+#include "shell/text_page.hpp"
+#include "ui/catalog.hpp"
+#include "ui/field_table.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/menus.hpp"
+#include "ui/meter.hpp"
+#include "ui/system_params.hpp"
+#include "ui/window.hpp"
 
 namespace kv {
 
-int Main() { return kExitOk; }
+void InitSystem() {
+  AllocateIntroPages();
+  FillFormLayout();
+  // The screen positions of the parameter labels are filled here.
+  BuildCatalogs();
+  BuildChoiceCatalog();
+  BuildIntroPages();
+  // The defaults file is read here (LoadDefaults), the video parameters
+  // applied (ApplyVideoParams) and the data location set (SetDataLocation).
+  SetWindowTable();
+  // The index page cache is emptied here.
+  InitWindows();
+  InitMenuBar();
+  // The printer control strings are built here (BuildPrinterCodes).
+  // The KVG file-set extensions are constants of the edition (edition.hpp).
+  Screen& screen = TheScreen();
+  screen.ClearRegion();
+  DrawMenuBar(1);
+}
+
+void ShowIntroduction() {
+  Screen& screen = TheScreen();
+  OpenWindow(WindowTable[kWinIntroduction]);
+  // The page's last line, " Version number: ", leaves the cursor where the
+  // version goes.
+  ShowPage(*IntroPages[1]);
+  screen.Write(edition::Version);
+  WaitUntilKeyAvailable();
+  CloseWindow();
+  FreeIntroductionPage();
+}
+
+void ShutDown() {
+  Screen& screen = TheScreen();
+  screen.SetRegion(Region{});
+  screen.SetTextColor(15);
+  screen.SetTextBackground(0);
+  screen.ClearRegion();
+  screen.Present(true);
+}
+
+int Main() {
+  try {
+    SaveCursorShape();
+    InitSystem();
+    ShowIntroduction();
+    RunMainMenu();
+    ShutDown();
+    RestoreCursor();
+    return kExitOk;
+  } catch (const ProgramHalt& halt) {
+    if (halt.status == kExitHangup) {
+      // A hang-up ends the program as Quit would: an open file set is
+      // closed here once file sets exist.
+      ShutDown();
+    }
+    RestoreCursor();
+    return halt.status;
+  }
+}
+
+void ResetProgramState() {
+  TheScreen().Reset();
+  InitWindows();
+  ResetParams();
+  ResetMenuBar();
+  FreeHelpPages();
+  QuitRequested = false;
+  ClearHaltReport();
+}
 
 }  // namespace kv

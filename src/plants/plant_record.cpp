@@ -1,0 +1,110 @@
+#include "plants/plant_record.hpp"
+
+#include <algorithm>
+
+namespace kv {
+namespace {
+
+static_assert(edition::NoteCount == kLastNoteField - kFirstNoteField + 1);
+static_assert(edition::UsesCount == kLastUseField - kFirstUseField + 1);
+static_assert(edition::CritCount == kLastCritField - kFirstCritField + 1);
+
+bool IsNameField(int f) { return f >= 1 && f <= 3; }
+bool IsNoteField(int f) { return f >= kFirstNoteField && f <= kLastNoteField; }
+bool IsCritField(int f) { return f >= kFirstCritField && f <= kLastCritField; }
+bool IsUseField(int f) { return f >= kFirstUseField && f <= kLastUseField; }
+
+int NoteOffset(int line) { return edition::NotesOffset + line * (1 + edition::NoteSize); }
+
+// A string field: the length byte, then the characters, then zeros up to the
+// field's capacity.
+void PutString(RecordBytes& out, int offset, int capacity, std::string_view text) {
+  size_t n = std::min<size_t>(text.size(), capacity);
+  out[offset] = static_cast<uint8_t>(n);
+  std::copy_n(text.data(), n, out.begin() + offset + 1);
+}
+
+std::string_view GetString(const RecordBytes& in, int offset, int capacity) {
+  int n = std::min<int>(in[offset], capacity);
+  return std::string_view(reinterpret_cast<const char*>(in.data()) + offset + 1, n);
+}
+
+}  // namespace
+
+RecordBytes EncodeRecord(const PlantRec& rec) {
+  RecordBytes out{};
+  auto status = static_cast<uint16_t>(rec.Status);
+  out[edition::StatusOffset] = static_cast<uint8_t>(status & 0xFF);
+  out[edition::StatusOffset + 1] = static_cast<uint8_t>(status >> 8);
+  for (int i = 1; i <= 3; ++i) {
+    PutString(out, edition::NameFieldOffset[i], edition::NameFieldSize[i], NameField(rec, i).text);
+  }
+  std::copy(rec.Crit.begin(), rec.Crit.end(), out.begin() + edition::CritOffset);
+  std::copy(rec.Uses.begin(), rec.Uses.end(), out.begin() + edition::UsesOffset);
+  for (int line = 0; line < edition::NoteCount; ++line) {
+    PutString(out, NoteOffset(line), edition::NoteSize, rec.Notes[line].view());
+  }
+  return out;
+}
+
+PlantRec DecodeRecord(std::span<const uint8_t> bytes) {
+  RecordBytes in{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), in.size()), in.begin());
+
+  PlantRec rec;
+  rec.Status =
+      static_cast<int16_t>(in[edition::StatusOffset] | (in[edition::StatusOffset + 1] << 8));
+  for (int i = 1; i <= 3; ++i) {
+    SetNameField(rec, i, GetString(in, edition::NameFieldOffset[i], edition::NameFieldSize[i]));
+  }
+  std::copy_n(in.begin() + edition::CritOffset, edition::CritCount, rec.Crit.begin());
+  std::copy_n(in.begin() + edition::UsesOffset, edition::UsesCount, rec.Uses.begin());
+  for (int line = 0; line < edition::NoteCount; ++line) {
+    rec.Notes[line] = GetString(in, NoteOffset(line), edition::NoteSize);
+  }
+  return rec;
+}
+
+std::string_view FieldText(const PlantRec& rec, int f) {
+  if (IsNameField(f)) return NameField(rec, f).text;
+  if (IsNoteField(f)) return rec.Notes[f - kFirstNoteField].view();
+  return {};
+}
+
+int FieldCapacity(int f) {
+  if (IsNameField(f)) return edition::NameFieldSize[f];
+  if (IsNoteField(f)) return edition::NoteSize;
+  return 0;
+}
+
+void SetFieldText(PlantRec& rec, int f, std::string_view text) {
+  if (IsNameField(f)) {
+    SetNameField(rec, f, text);
+  } else if (IsNoteField(f)) {
+    rec.Notes[f - kFirstNoteField] = text;
+  }
+}
+
+int ChoiceListOfField(int f) {
+  if (IsCritField(f)) return f - 3;
+  if (IsUseField(f)) return kUsesCriterion;
+  return 0;
+}
+
+uint8_t FieldCode(const PlantRec& rec, int f) {
+  if (IsCritField(f)) return rec.Crit[f - kFirstCritField];
+  if (IsUseField(f)) return rec.Uses[f - kFirstUseField];
+  return 0;
+}
+
+void SetFieldCode(PlantRec& rec, int f, uint8_t code) {
+  if (IsCritField(f)) {
+    rec.Crit[f - kFirstCritField] = code;
+  } else if (IsUseField(f)) {
+    rec.Uses[f - kFirstUseField] = code;
+  }
+}
+
+bool HasCancelMarker(const PlantRec& rec) { return FirstNameField(rec) == kCancelMarker; }
+
+}  // namespace kv

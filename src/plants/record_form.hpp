@@ -1,0 +1,28 @@
+// The record form: the 34 fields of a plant laid out in a full-screen record
+// window, the record editor with its pop-up choice lists, and the two small
+// name entries used to look plants up.
+//
+// All of them work in the current window, which the caller has opened and in
+// which it has drawn the labels. The editor edits the caller's record in
+// place; leaving it with Esc stores the cancel marker in the first name field.
+#pragma once
+
+#include <cstdint>
+
+#include "plants/plant_record.hpp"
+
+namespace kv {
+
+void ShowLabels();
+void ClearFields();
+// Writes the values of rec into the fields; callers clear first.
+void ShowRecord(const PlantRec& rec);
+// Edits fields first to last (1..34) until Ctrl-Z or Esc. last_crit receives
+// the criterion number (1..24) of the last criterion or use field entered.
+void EditRecord(PlantRec& rec, int first, int last, uint8_t& last_crit);
+// Asks for a scientific name (KVW genus and species, KVG the whole name) or
+// a common name on the form; ok is false when the user pressed Esc.
+void EnterSciName(PlantRec& rec, bool& ok);
+void EnterComName(PlantRec& rec, bool& ok);
+
+}  // namespace kv

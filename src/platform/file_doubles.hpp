@@ -1,0 +1,116 @@
+// File system doubles for tests of every layer.
+//
+// ForwardingFileSystem and ForwardingBlockFile pass every call through to a
+// real file system; a double overrides only what it changes, so that data
+// files, indexes and text files behave as on disk everywhere else.
+// FixedSpaceFileSystem reports the free space and size that a test sets;
+// FaultyFileSystem counts the writes to its files and cuts them after a
+// given number, as a full disk or a crash would.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/files.hpp"
+
+namespace kv {
+
+class ForwardingBlockFile : public BlockFile {
+ public:
+  explicit ForwardingBlockFile(std::unique_ptr<BlockFile> target) : target_(std::move(target)) {}
+  int ReadAt(int64_t offset, void* buffer, size_t length) override {
+    return target_->ReadAt(offset, buffer, length);
+  }
+  int WriteAt(int64_t offset, const void* buffer, size_t length) override {
+    return target_->WriteAt(offset, buffer, length);
+  }
+  int Size(int64_t* size) override { return target_->Size(size); }
+  int Close() override { return target_->Close(); }
+
+ protected:
+  BlockFile& target() { return *target_; }
+
+ private:
+  std::unique_ptr<BlockFile> target_;
+};
+
+// The target must outlive the wrapper.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
+
+  int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int RemoveFile(std::string_view dos_name) override { return target_.RemoveFile(dos_name); }
+  std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {
+    return target_.FindFiles(dos_pattern);
+  }
+  int64_t DiskFree(int drive) override { return target_.DiskFree(drive); }
+  int64_t DiskSize(int drive) override { return target_.DiskSize(drive); }
+  std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
+
+ protected:
+  // Every file created or opened through the wrapper passes through here;
+  // a double returns its own wrapper of the file.
+  virtual std::unique_ptr<BlockFile> WrapFile(std::string_view dos_name,
+                                              std::unique_ptr<BlockFile> file);
+  FileSystem& target() { return target_; }
+
+ private:
+  FileSystem& target_;
+};
+
+// Free space and total size as the test sets them, for every drive that the
+// target reports (a drive that does not exist still answers -1).
+class FixedSpaceFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  void SetDiskFree(int64_t bytes) { disk_free_ = bytes; }
+  void SetDiskSize(int64_t bytes) { disk_size_ = bytes; }
+
+  int64_t DiskFree(int drive) override;
+  int64_t DiskSize(int drive) override;
+
+ private:
+  std::optional<int64_t> disk_free_;
+  std::optional<int64_t> disk_size_;
+};
+
+// Counts the writes made to the files opened through it and, once cut,
+// lets no more of them reach the disk.
+class FaultyFileSystem : public ForwardingFileSystem {
+ public:
+  enum class Cut {
+    kFail,  // the write answers the given code: a full disk, a failing drive
+    kDrop,  // the write answers success and is lost: the machine stopped here
+  };
+
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  // Writes made so far through any file of this file system.
+  int64_t writes() const { return state_->writes; }
+  // After `allowed` more writes, every write is cut as given.
+  void CutWritesAfter(int64_t allowed, Cut how, int code = io::kWriteError);
+  // Lets writes through again.
+  void Heal();
+
+ protected:
+  std::unique_ptr<BlockFile> WrapFile(std::string_view dos_name,
+                                      std::unique_ptr<BlockFile> file) override;
+
+ private:
+  struct State {
+    int64_t writes = 0;
+    int64_t cut_at = -1;  // write count from which writes are cut; -1 never
+    Cut how = Cut::kFail;
+    int code = io::kWriteError;
+  };
+  class File;
+
+  // Shared with the files, which may outlive a test's interest in them.
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace kv

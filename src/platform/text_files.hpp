@@ -1,0 +1,94 @@
+// Text files over the block file layer: the defaults file, import and export
+// texts.
+//
+// A TextReader delivers the bytes of a file one by one exactly as they stand
+// (carriage returns and line feeds included) or line by line; a line ends
+// with CR LF or with LF alone, and a last line without a line end is a line
+// too. Every byte value is data, so a damaged or binary file reads as lines
+// of odd characters, never as an error. A TextWriter ends every line with
+// CR LF. Both keep the first failure as an io:: class and do nothing more
+// after it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.hpp"
+
+namespace kv {
+
+class TextReader {
+ public:
+  // Reads the file from its start. The reader owns the file.
+  explicit TextReader(std::unique_ptr<BlockFile> file);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // True when no byte is left, or a read has failed.
+  bool AtEnd();
+  // The next byte; false at the end.
+  bool ReadChar(char* c);
+  // The rest of the current line without its line end, cut to max_length
+  // characters; the rest of a longer line is skipped, and the line end is
+  // consumed. False, with line empty, when the file is already at its end.
+  bool ReadLine(std::string* line, size_t max_length);
+  // Skips the rest of the current line and its line end.
+  void SkipLine();
+
+  // io::kOk, or the class of the first failure.
+  int status() const { return status_; }
+  // Closes the file; answers the first failure of reading or closing.
+  int Close();
+
+ private:
+  bool Fill();
+
+  std::unique_ptr<BlockFile> file_;
+  int64_t size_ = 0;
+  int64_t offset_ = 0;  // of the first byte after the buffer
+  std::string buffer_;
+  size_t next_ = 0;
+  int status_ = io::kOk;
+};
+
+class TextWriter {
+ public:
+  // Writes the file from its start (normally a file just created). The
+  // writer owns the file.
+  explicit TextWriter(std::unique_ptr<BlockFile> file);
+  // Flushes and closes a file not closed yet; a failure then goes unreported.
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  void Write(std::string_view text);
+  // The text followed by CR LF.
+  void WriteLine(std::string_view text);
+  // Hands the buffered text to the file; answers status().
+  int Flush();
+
+  // io::kOk, or the class of the first failure (a full disk is
+  // io::kWriteError).
+  int status() const { return status_; }
+  // Flushes and closes; answers the first failure of writing or closing.
+  int Close();
+
+ private:
+  std::unique_ptr<BlockFile> file_;
+  int64_t offset_ = 0;
+  std::string buffer_;
+  int status_ = io::kOk;
+};
+
+// Opens an existing file read-only as text. Answers the io:: class of the
+// open; on success *reader holds the reader.
+int OpenTextFile(FileSystem& files, std::string_view dos_name, std::unique_ptr<TextReader>* reader);
+
+// Creates the file, or empties an existing one, for writing text.
+int CreateTextFile(FileSystem& files, std::string_view dos_name,
+                   std::unique_ptr<TextWriter>* writer);
+
+}  // namespace kv

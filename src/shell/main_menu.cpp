@@ -1,0 +1,218 @@
+#include "shell/main_menu.hpp"
+
+#include "shell/help_pages.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "edition.hpp"
+#include "ui/alert.hpp"
+#include "ui/catalog.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/menus.hpp"
+#include "ui/window.hpp"
+
+namespace kv {
+
+bool QuitRequested = false;
+
+namespace {
+
+using Command = void (*)();
+
+struct MenuText {
+  std::string_view title;
+  std::array<std::string_view, kMaxMenuItems> items;  // item k is element k - 1
+};
+
+const std::array<MenuText, kMenuCount>& MenuTexts() {
+  static const std::string about = "F6-About " + std::string(edition::ShortName);
+  static const std::array<MenuText, kMenuCount> texts = {{
+      {"F1-Help",
+       {"F1-Close Menu", "F2-File", "F3-Record", "F4-Search", "F5-Utility", about, "F7-About NDV",
+        "F8-About ZBX/QVR", "F9-Disclaimer"}},
+      {"F2-File",
+       {"F1-Close Menu", "F2-New", "F3-Open", "F4-Close", "F5-Print", "F6-Info", "F7-Quit"}},
+      {"F3-Record", {"F1-Close Menu", "F2-Add", "F3-Modify", "F4-Delete"}},
+      {"F4-Search",
+       {"F1-Close Menu", "F2-Scientific Name", "F3-Common Name", "F4-Criteria", "F5-Notes"}},
+      {"F5-Utility",
+       {"F1-Close Menu", "F2-System", "F3-Merge", "F4-Import", "F5-Export", "F6-Rebuild"}},
+  }};
+  return texts;
+}
+
+// Enables or disables a menu and its items 2..Count; item 1 ("F1-Close
+// Menu") stays enabled in every state.
+void EnableMenu(int m, bool enabled) {
+  MenuSpec& menu = MenuBar[m];
+  menu.Enabled = enabled;
+  for (int i = 2; i <= menu.Count; ++i) menu.Items[i].Enabled = enabled;
+}
+
+void SetFileSetMenus(bool open) {
+  MenuSpec& file = MenuBar[kMenuFile];
+  file.Items[kFileNew].Enabled = !open;
+  file.Items[kFileOpen].Enabled = !open;
+  file.Items[kFileClose].Enabled = open;
+  file.Items[kFilePrint].Enabled = open;
+  file.Items[kFileInfo].Enabled = open;
+  EnableMenu(kMenuRecord, open);
+  EnableMenu(kMenuSearch, open);
+  EnableMenu(kMenuUtility, !open);
+}
+
+// Runs the command of item k from a menu's table; item 1 runs nothing.
+void RunItem(const Command* commands, int count, int k) {
+  if (k >= 1 && k <= count && commands[k - 1] != nullptr) commands[k - 1]();
+}
+
+// The help and about pages of Help items F2..F9: the File and Record
+// topics have two pages each, every other topic one.
+void ShowHelp(int k) {
+  static constexpr int kFirstPage[] = {0, 0, 1, 3, 5, 6, 7, 8, 9, 10};
+  static constexpr int kLastPage[] = {0, 0, 2, 4, 5, 6, 7, 8, 9, 10};
+  if (k >= 2 && k <= 9) ShowHelpTopic(kFirstPage[k], kLastPage[k]);
+}
+
+}  // namespace
+
+void CommandNotAvailable() { ShowAlert(kAlertNotAvailable); }
+
+void InitMenuBar() {
+  ResetMenuBar();
+  int x = 1;
+  for (int m = 1; m <= kMenuCount; ++m) {
+    const MenuText& text = MenuTexts()[m - 1];
+    MenuSpec& menu = MenuBar[m];
+    menu.Title = text.title;
+    menu.X = static_cast<int8_t>(x);
+    x += menu.Title.size() + 2;
+    int longest = 0;
+    int count = 0;
+    for (std::string_view item : text.items) {
+      if (item.empty()) break;
+      ++count;
+      menu.Items[count].Text = item;
+      menu.Items[count].Enabled = true;
+      longest = std::max(longest, menu.Items[count].Text.size());
+    }
+    menu.Count = static_cast<int8_t>(count);
+    menu.Width = static_cast<uint8_t>(longest + 1);
+    menu.Enabled = true;
+  }
+  SetFileSetMenus(false);
+}
+
+int ReadFunctionKey(int lo, int hi) {
+  for (;;) {
+    KeyPress key = ReadKeyPress();
+    if (key.Extended && key.Code >= scan::kF1 - 1 + lo && key.Code <= scan::kF1 - 1 + hi)
+      return key.Code - (scan::kF1 - 1);
+  }
+}
+
+int ChooseMenuItem(int m) {
+  const MenuSpec& menu = MenuBar[m];
+  DrawPullDown(menu);
+  int k;
+  do {
+    k = ReadFunctionKey(1, menu.Count);
+  } while (!menu.Items[k].Enabled);
+  CloseWindow();
+  return k;
+}
+
+void HelpMenu() {
+  int k = ChooseMenuItem(kMenuHelp);
+  if (k >= 2) ShowHelp(k);
+}
+
+void FileMenu() {
+  // Later work replaces each CommandNotAvailable with its command.
+  static constexpr Command kCommands[] = {
+      nullptr,              // F1 Close Menu
+      CommandNotAvailable,  // F2 New
+      CommandNotAvailable,  // F3 Open
+      CommandNotAvailable,  // F4 Close
+      CommandNotAvailable,  // F5 Print
+      CommandNotAvailable,  // F6 Info
+      Quit,                 // F7 Quit
+  };
+  RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuFile));
+}
+
+void RecordMenu() {
+  static constexpr Command kCommands[] = {
+      nullptr,              // F1 Close Menu
+      CommandNotAvailable,  // F2 Add
+      CommandNotAvailable,  // F3 Modify
+      CommandNotAvailable,  // F4 Delete
+  };
+  RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuRecord));
+}
+
+void SearchMenu() {
+  static constexpr Command kCommands[] = {
+      nullptr,              // F1 Close Menu
+      CommandNotAvailable,  // F2 Scientific Name
+      CommandNotAvailable,  // F3 Common Name
+      CommandNotAvailable,  // F4 Criteria
+      CommandNotAvailable,  // F5 Notes
+  };
+  RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuSearch));
+}
+
+void UtilityMenu() {
+  static constexpr Command kCommands[] = {
+      nullptr,              // F1 Close Menu
+      CommandNotAvailable,  // F2 System
+      CommandNotAvailable,  // F3 Merge
+      CommandNotAvailable,  // F4 Import
+      CommandNotAvailable,  // F5 Export
+      CommandNotAvailable,  // F6 Rebuild
+  };
+  RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
+}
+
+void MenusForOpenFileSet() { SetFileSetMenus(true); }
+void MenusForClosedFileSet() { SetFileSetMenus(false); }
+
+bool FileSetIsOpen() { return MenuBar[kMenuFile].Items[kFileClose].Enabled; }
+
+void Quit() {
+  if (FileSetIsOpen()) {
+    // The open file set is closed here (CloseFileSet) once file sets exist.
+  }
+  QuitRequested = true;
+}
+
+void RunMainMenu() {
+  QuitRequested = false;
+  do {
+    switch (ReadFunctionKey(1, 6)) {
+      case kMenuHelp:
+        HelpMenu();
+        break;
+      case kMenuFile:
+        FileMenu();
+        break;
+      case kMenuRecord:
+        RecordMenu();
+        break;
+      case kMenuSearch:
+        SearchMenu();
+        break;
+      case kMenuUtility:
+        UtilityMenu();
+        break;
+      default:
+        break;  // F6 opens nothing
+    }
+    DrawMenuBar(1);
+  } while (!QuitRequested);
+}
+
+}  // namespace kv

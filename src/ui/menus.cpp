@@ -1,0 +1,65 @@
+#include "ui/menus.hpp"
+
+#include "platform/screen.hpp"
+#include "ui/system_params.hpp"
+#include "ui/window.hpp"
+
+namespace kv {
+
+std::array<MenuSpec, kMenuCount + 1> MenuBar;
+
+void ResetMenuBar() { MenuBar = {}; }
+
+void DrawMenuBar(int mode) {
+  Screen& screen = TheScreen();
+  const SystemParams& params = Params();
+  screen.GotoXY(1, 1);
+  screen.SetTextColor(params.MenuBarActColor);
+  screen.SetTextBackground(params.MenuBarBkgColor);
+  screen.ClearToEndOfLine();
+  if (mode == 0) screen.SetTextColor(params.MenuBarDimColor);
+  for (int m = 1; m <= kMenuCount; ++m) {
+    const MenuSpec& menu = MenuBar[m];
+    screen.GotoXY(menu.X, 1);
+    if (mode == 1 && !menu.Enabled) {
+      screen.SetTextColor(params.MenuBarDimColor);
+      screen.Write(menu.Title.view());
+      screen.SetTextColor(params.MenuBarActColor);
+    } else {
+      screen.Write(menu.Title.view());
+    }
+  }
+  if (mode == 0) screen.SetTextColor(params.MenuBarActColor);
+}
+
+void DrawPullDown(const MenuSpec& menu) {
+  const SystemParams& params = Params();
+  WindowSpec spec;
+  spec.X1 = menu.X;
+  spec.Y1 = 2;
+  spec.X2 = static_cast<int16_t>(menu.X + menu.Width + 1);
+  spec.Y2 = static_cast<int16_t>(menu.Count + 3);
+  spec.Fore = params.MenuActColor;
+  spec.Back = params.MenuBkgColor;
+
+  DrawMenuBar(0);
+  Screen& screen = TheScreen();
+  screen.GotoXY(menu.X, 1);
+  screen.SetTextColor(menu.Enabled ? params.MenuBarActColor : params.MenuBarDimColor);
+  screen.Write(menu.Title.view());
+
+  OpenWindow(spec);
+  for (int i = 1; i <= menu.Count && i <= kMaxMenuItems; ++i) {
+    const MenuItem& item = menu.Items[i];
+    screen.GotoXY(1, i);
+    if (item.Enabled) {
+      screen.Write(item.Text.view());
+    } else {
+      screen.SetTextColor(params.MenuDimColor);
+      screen.Write(item.Text.view());
+      screen.SetTextColor(params.MenuActColor);
+    }
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/file_doubles.hpp"
+#include "platform/system_info.hpp"
+
+namespace kv {
+namespace {
+
+class FileDoublesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/kvdoublesXXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    dir_ = templ;
+    real_ = MakePosixFileSystem();
+  }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(dir_, error);
+  }
+  std::string Dos(const std::string& name) const { return "C:" + dir_ + "/" + name; }
+
+  std::string dir_;
+  std::unique_ptr<FileSystem> real_;
+};
+
+TEST_F(FileDoublesTest, FixedSpaceReportsTheFiguresSetForDrivesThatExist) {
+  FixedSpaceFileSystem files(*real_);
+  EXPECT_EQ(files.DiskSize(3), real_->DiskSize(3));  // nothing set: the real figures
+  files.SetDiskFree(int64_t{5} << 32);               // beyond 32 bits
+  files.SetDiskSize(int64_t{6} << 32);
+  for (int drive : {0, 3}) {
+    EXPECT_EQ(files.DiskFree(drive), int64_t{5} << 32);
+    EXPECT_EQ(files.DiskSize(drive), int64_t{6} << 32);
+  }
+  EXPECT_EQ(files.DiskFree(1), -1);
+  EXPECT_EQ(files.DiskSize(4), -1);
+
+  // Everything else reaches the disk.
+  std::unique_ptr<BlockFile> file;
+  ASSERT_EQ(files.CreateFile(Dos("OAKS.DAT"), &file), io::kOk);
+  EXPECT_EQ(file->WriteAt(0, "abc", 3), io::kOk);
+  file->Close();
+  ASSERT_EQ(files.FindFiles(Dos("*.DAT")).size(), 1u);
+  EXPECT_EQ(files.FindFiles(Dos("*.DAT"))[0].Size, 3);
+}
+
+TEST_F(FileDoublesTest, FaultyCutsWritesAfterTheCount) {
+  struct Case {
+    FaultyFileSystem::Cut how;
+    int code;
+    int answer;
+  };
+  const Case cases[] = {
+      {FaultyFileSystem::Cut::kFail, io::kWriteError, io::kWriteError},
+      {FaultyFileSystem::Cut::kFail, io::kAccessDenied, io::kAccessDenied},
+      {FaultyFileSystem::Cut::kDrop, io::kWriteError, io::kOk},
+  };
+  for (const Case& c : cases) {
+    FaultyFileSystem files(*real_);
+    std::unique_ptr<BlockFile> a, b;
+    ASSERT_EQ(files.CreateFile(Dos("A.DAT"), &a), io::kOk);
+    ASSERT_EQ(files.CreateFile(Dos("B.DAT"), &b), io::kOk);
+    EXPECT_EQ(a->WriteAt(0, "1", 1), io::kOk);
+    files.CutWritesAfter(2, c.how, c.code);
+    EXPECT_EQ(b->WriteAt(0, "2", 1), io::kOk);
+    EXPECT_EQ(a->WriteAt(1, "3", 1), io::kOk);
+    EXPECT_EQ(b->WriteAt(1, "4", 1), c.answer);  // the cut counts writes to every file
+    EXPECT_EQ(files.writes(), 4);
+    int64_t size = 0;
+    ASSERT_EQ(b->Size(&size), io::kOk);
+    EXPECT_EQ(size, 1) << "a cut write reaches no disk";
+    files.Heal();
+    EXPECT_EQ(b->WriteAt(1, "5", 1), io::kOk);
+    ASSERT_EQ(b->Size(&size), io::kOk);
+    EXPECT_EQ(size, 2);
+  }
+}
+
+TEST(SystemInfoTest, ReadsMemAvailableFromMeminfo) {
+  struct Case {
+    std::string text;
+    int64_t bytes;
+  };
+  const Case cases[] = {
+      {"MemTotal:       16303264 kB\nMemFree:  1000 kB\nMemAvailable:   12345 kB\n",
+       12345 * int64_t{1024}},
+      {"MemAvailable: 3 kB", 3072},
+      {"MemTotal: 5 kB\n", -1},
+      {"MemAvailable:  kB\n", -1},
+      {"MemAvailable: 12 MB\n", -1},
+      {"MemAvailable: 99999999999999999999999 kB\n", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MemAvailableFromMeminfo(c.text), c.bytes) << c.text;
+  EXPECT_GT(MakeLinuxSystemInfo()->AvailableMemory(), 0);
+
+  FixedSystemInfo fixed;
+  fixed.SetAvailableMemory(1000);
+  EXPECT_EQ(fixed.AvailableMemory(), 1000);
+}
+
+}  // namespace
+}  // namespace kv
