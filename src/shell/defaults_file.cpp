@@ -1,12 +1,12 @@
 #include "shell/defaults_file.hpp"
 
-#include <algorithm>
 #include <memory>
 
 #include "edition.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
+#include "platform/text_files.hpp"
 #include "ui/catalog.hpp"
 #include "ui/keyboard.hpp"
 
@@ -18,7 +18,6 @@ constexpr std::string_view kOn = "On";
 constexpr std::string_view kOff = "Off";
 constexpr int kMaxDataDrive = 7;  // G:
 constexpr char kBackslash = '\\';
-constexpr int64_t kReadChunk = 4096;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -45,21 +44,13 @@ PStr<60> DataPathOf(std::string_view value, const LocationChecks& checks) {
 // Reads the first lines of the defaults file; false when it cannot be read.
 bool ReadDefaultsLines(FileSystem& files, const std::string& name,
                        std::vector<std::string>* lines) {
-  std::unique_ptr<BlockFile> file;
-  if (files.OpenFile(name, OpenMode::kReadOnly, &file) != io::kOk) return false;
-  int64_t size = 0;
-  if (file->Size(&size) != io::kOk) return false;
-  TextLineSplitter splitter(edition::ParamCount);
-  std::string chunk;
-  for (int64_t offset = 0; offset < size && !splitter.Full(); offset += kReadChunk) {
-    chunk.resize(static_cast<size_t>(std::min(kReadChunk, size - offset)));
-    if (file->ReadAt(offset, chunk.data(), chunk.size()) != io::kOk) return false;
-    splitter.Feed(chunk);
-  }
-  splitter.Finish();
-  file->Close();
-  *lines = splitter.Lines();
-  return true;
+  std::unique_ptr<TextReader> reader;
+  if (OpenTextFile(files, name, &reader) != io::kOk) return false;
+  std::string line;
+  while (static_cast<int>(lines->size()) < edition::ParamCount &&
+         reader->ReadLine(&line, kDefaultsLineLimit))
+    lines->push_back(line);
+  return reader->Close() == io::kOk;
 }
 
 // The bad-file report. No window exists yet: the message goes on the plain
@@ -170,40 +161,6 @@ std::vector<std::string> FormatDefaultsLines(const SystemParams& params) {
   return lines;
 }
 
-void TextLineSplitter::Feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (Full()) return;
-    if (pending_cr_) {
-      pending_cr_ = false;
-      if (c == '\n') {
-        EndLine();
-        continue;
-      }
-      if (current_.size() < kDefaultsLineLimit) current_.push_back('\r');
-    }
-    in_line_ = true;
-    if (c == '\n') {
-      EndLine();
-    } else if (c == '\r') {
-      pending_cr_ = true;
-    } else if (current_.size() < kDefaultsLineLimit) {
-      current_.push_back(c);
-    }
-  }
-}
-
-void TextLineSplitter::Finish() {
-  if (in_line_ && !Full()) EndLine();
-  in_line_ = false;
-  pending_cr_ = false;
-}
-
-void TextLineSplitter::EndLine() {
-  lines_.push_back(std::move(current_));
-  current_.clear();
-  in_line_ = false;
-}
-
 void SetStandardDefaults() { Params() = SystemParams{}; }
 
 void LoadDefaults() {
@@ -229,18 +186,15 @@ void WriteDefaultsFile() {
   FileSystem& files = *Services().files;
   const std::string name = DefaultsFileName();
   if (!files.FindFiles(name).empty()) return;
-  std::unique_ptr<BlockFile> file;
-  // An entry the directory search cannot see is still never overwritten.
-  if (files.OpenFile(name, OpenMode::kReadOnly, &file) == io::kOk) return;
-  if (files.CreateFile(name, &file) != io::kOk) return;
-  std::string text;
-  for (const std::string& line : FormatDefaultsLines(Params())) {
-    text += line;
-    text += "\r\n";
+  {
+    // An entry the directory search cannot see is still never overwritten.
+    std::unique_ptr<BlockFile> existing;
+    if (files.OpenFile(name, OpenMode::kReadOnly, &existing) == io::kOk) return;
   }
-  bool written = file->WriteAt(0, text.data(), text.size()) == io::kOk;
-  written = file->Close() == io::kOk && written;
-  if (!written) files.RemoveFile(name);
+  std::unique_ptr<TextWriter> writer;
+  if (CreateTextFile(files, name, &writer) != io::kOk) return;
+  for (const std::string& line : FormatDefaultsLines(Params())) writer->WriteLine(line);
+  if (writer->Close() != io::kOk) files.RemoveFile(name);
 }
 
 void ApplyVideoParams() {

@@ -55,28 +55,6 @@ std::optional<SystemParams> ParseDefaultsLines(const std::vector<std::string>& l
 // The lines of a defaults file for params, without line ends.
 std::vector<std::string> FormatDefaultsLines(const SystemParams& params);
 
-// Splits text into at most max_lines lines of at most kDefaultsLineLimit
-// characters. Lines end with LF, a CR before it dropped; a last line without
-// a line end still counts.
-class TextLineSplitter {
- public:
-  explicit TextLineSplitter(int max_lines) : max_lines_(max_lines) {}
-  void Feed(std::string_view bytes);
-  // Ends the text: a last line without a line end is kept.
-  void Finish();
-  bool Full() const { return static_cast<int>(lines_.size()) >= max_lines_; }
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  void EndLine();
-
-  int max_lines_;
-  std::vector<std::string> lines_;
-  std::string current_;
-  bool in_line_ = false;     // characters of an unfinished line have been seen
-  bool pending_cr_ = false;  // a CR that may yet be followed by LF
-};
-
 // Every parameter to its standard default.
 void SetStandardDefaults();
 

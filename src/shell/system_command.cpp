@@ -6,6 +6,7 @@
 #include "platform/screen.hpp"
 #include "shell/defaults_file.hpp"
 #include "ui/catalog.hpp"
+#include "ui/field_table.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
@@ -39,12 +40,12 @@ void ShowSystemParameters() {
   Screen& screen = TheScreen();
   OpenWindow(WindowTable[kWinSystemParams]);
   for (int n = 1; n <= edition::ParamCount; ++n) {
-    ParamPlace place = ParamPosition(n);
-    std::string_view label = ParamLabel(n);
-    screen.GotoXY(place.LabelX, place.LabelY);
+    const FieldSpec& spec = FieldTable[kParamFieldBase + n];
+    std::string_view label = spec.Label.view();
+    screen.GotoXY(spec.LabelX, spec.LabelY);
     screen.Write(std::string(kLabelWidth - std::min(label.size(), kLabelWidth), ' '));
     screen.Write(label);
-    screen.GotoXY(place.FieldX, place.FieldY);
+    screen.GotoXY(spec.FieldX, spec.FieldY);
     screen.Write(ParamValueText(n));
   }
   screen.GotoXY(5, 20);

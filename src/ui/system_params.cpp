@@ -1,6 +1,7 @@
 #include "ui/system_params.hpp"
 
 #include "edition.hpp"
+#include "ui/field_table.hpp"
 
 namespace kv {
 
@@ -82,6 +83,20 @@ ParamPlace ParamPosition(int n) {
   if (n <= kFirstColumnCount) return {2, static_cast<int16_t>(n), 25, static_cast<int16_t>(n)};
   auto row = static_cast<int16_t>(n - kFirstColumnCount);
   return {38, row, 61, row};
+}
+
+void FillParamLayout() {
+  constexpr int16_t kUnusedWidth = 15;
+  for (int n = 1; n <= edition::ParamCount; ++n) {
+    FieldSpec& spec = FieldTable[kParamFieldBase + n];
+    ParamPlace place = ParamPosition(n);
+    spec.Label = ParamLabel(n);
+    spec.LabelX = place.LabelX;
+    spec.LabelY = place.LabelY;
+    spec.FieldX = place.FieldX;
+    spec.FieldY = place.FieldY;
+    spec.Width = kUnusedWidth;
+  }
 }
 
 DerivedParams& Derived() {

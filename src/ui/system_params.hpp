@@ -76,6 +76,10 @@ struct ParamPlace {
 };
 ParamPlace ParamPosition(int n);
 
+// Fills the System Parameters entries of the field-layout table (FieldTable
+// entry kParamFieldBase + n for parameter n) with their labels and places.
+void FillParamLayout();
+
 // Values derived from the parameters at start-up.
 struct DerivedParams {
   PStr<2> DataDrivePrefix;                       // "" or a drive letter and ":"

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "edition.hpp"
+#include "platform/file_doubles.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
 #include "platform/script_console.hpp"
 #include "platform/services.hpp"
 #include "shell/memory_files.hpp"
+#include "ui/catalog.hpp"
 
 namespace kv {
 namespace {
@@ -229,6 +231,7 @@ class DefaultsFileTest : public ::testing::Test {
     Services().console = &console_;
     TheScreen().Reset();
     ResetParams();
+    BuildCatalogs();
   }
   void TearDown() override {
     Services().files = nullptr;
@@ -483,6 +486,26 @@ TEST_F(DefaultsOnDiskTest, WrittenFileIsReadBackUnchanged) {
   LoadDefaults();
   EXPECT_EQ(Params(), p);
   EXPECT_EQ(console_.Bells(), 0);
+}
+
+TEST_F(DefaultsOnDiskTest, ADirectoryOfTheNameIsABadFileAndIsNeverReplaced) {
+  std::filesystem::create_directory(dir_ / DefaultsFileName());
+  console_.Type("{Enter}");
+  Params().DisplayType = 7;
+  LoadDefaults();
+  EXPECT_EQ(console_.Bells(), 1);
+  EXPECT_EQ(Params(), SystemParams{});
+  WriteDefaultsFile();
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / DefaultsFileName()));
+}
+
+TEST_F(DefaultsOnDiskTest, AFullDiskLeavesNoPartialFile) {
+  FaultyFileSystem full(*disk_);
+  full.CutWritesAfter(0, FaultyFileSystem::Cut::kFail);
+  Services().files = &full;
+  WriteDefaultsFile();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / DefaultsFileName()));
+  Services().files = disk_.get();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/services.hpp"
 #include "shell/defaults_file.hpp"
 #include "shell/memory_files.hpp"
+#include "ui/catalog.hpp"
 #include "ui/window.hpp"
 
 namespace kv {
@@ -62,6 +63,9 @@ class SystemCommandTest : public ::testing::Test {
     TheScreen().Reset();
     InitWindows();
     ResetParams();
+    BuildCatalogs();
+    SetWindowTable();
+    FillParamLayout();
   }
   void TearDown() override {
     Services().files = nullptr;
