@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/pstr.hpp"
 
@@ -44,15 +45,45 @@ struct SystemParams {
   uint8_t FormFieldFgColor = 0;
   uint8_t FormFieldBgColor = 7;
   uint8_t DialPointerCode = 25;
+
+  friend bool operator==(const SystemParams&, const SystemParams&) = default;
 };
 
 // The parameters in force.
 SystemParams& Params();
 
+// Parameters by number, in the order of the defaults file: 31 in KVW, 37 in
+// KVG, whose six extra colours stand before the dial pointer.
+inline constexpr int kParamDisplayType = 1;
+inline constexpr int kParamSnowControl = 2;
+inline constexpr int kParamDirectVideo = 3;
+inline constexpr int kParamDataDrive = 4;
+inline constexpr int kParamDataPath = 5;
+inline constexpr int kParamFirstCode = 6;  // from here on every parameter is a byte
+
+// The label of parameter n (1..ParamCount), colon included, as it stands in
+// the defaults file and on the System Parameters screen.
+std::string_view ParamLabel(int n);
+
+// The byte of numeric parameter n (1, 4 and 6..ParamCount); nullptr for the
+// switches and the data path.
+uint8_t* ParamByte(SystemParams& params, int n);
+const uint8_t* ParamByte(const SystemParams& params, int n);
+
+// Where parameter n stands on the System Parameters screen, inside its window.
+struct ParamPlace {
+  int16_t LabelX, LabelY, FieldX, FieldY;
+};
+ParamPlace ParamPosition(int n);
+
+// Fills the System Parameters entries of the field-layout table (FieldTable
+// entry kParamFieldBase + n for parameter n) with their labels and places.
+void FillParamLayout();
+
 // Values derived from the parameters at start-up.
 struct DerivedParams {
-  PStr<2> DataDrivePrefix;  // "" or a drive letter and ":"
-  PStr<60> DataPath;        // the working data path: "" or ending in "\"
+  PStr<2> DataDrivePrefix;                       // "" or a drive letter and ":"
+  PStr<60> DataPath;                             // the working data path: "" or ending in "\"
   PStr<3> ItalicOn, ItalicOff, BoldOn, BoldOff;  // printer control strings
   uint16_t DialPointer = 25;                     // the meter's pointer character
 };
