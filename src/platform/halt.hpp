@@ -17,6 +17,9 @@ struct ProgramHalt {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
+// The terminal hung up, its input ended, or SIGHUP or SIGTERM arrived while
+// the program waited for a key.
+inline constexpr int kExitHangup = 2;
 
 [[noreturn]] void HaltProgram(int status);
 
