@@ -133,8 +133,9 @@ const KeyCase kKeyCases[] = {
 class ProbeKeyTest : public ProbeTest, public ::testing::WithParamInterface<const char*> {};
 
 // Every key under each terminal description the program may see inside
-// tmux; xterm-256color describes Home and End differently from what tmux
-// sends, so there the common sequences must step in.
+// tmux, and under descriptions of other terminals (a slightly wrong TERM):
+// xterm describes Home and End, and the Linux console the function keys,
+// differently from what tmux sends, so there the common sequences step in.
 TEST_P(ProbeKeyTest, KeysArriveWithPcCodes) {
   TmuxSession::Options options;
   options.term = GetParam();
@@ -154,11 +155,17 @@ TEST_P(ProbeKeyTest, KeysArriveWithPcCodes) {
         << session->Capture();
   }
   session->SendKeys({"q"});
-  ExpectCleanExit(*session, "0");
+  if (options.term == "linux") {
+    // The Linux console has no alternate screen: the page stays behind.
+    EXPECT_EQ(session->WaitForExit().value_or("none"), "EXIT:0 STTY:same");
+  } else {
+    ExpectCleanExit(*session, "0");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProbeKeyTest,
-                         ::testing::Values("tmux-256color", "screen-256color", "xterm-256color"),
+                         ::testing::Values("tmux-256color", "screen-256color", "xterm-256color",
+                                           "xterm", "linux"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name)
