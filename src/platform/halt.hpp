@@ -17,7 +17,9 @@ struct ProgramHalt {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
-inline constexpr int kExitHangup = 2;  // the terminal went away during a key wait
+// The terminal hung up, its input ended, or SIGHUP or SIGTERM arrived while
+// the program waited for a key.
+inline constexpr int kExitHangup = 2;
 
 [[noreturn]] void HaltProgram(int status);
 

@@ -1,6 +1,9 @@
 // The entry point of the kvw and kvg programs: installs the real platform
-// services and runs the program.
+// services, runs the program and gives the terminal back before the report of
+// a fatal stop is printed again, so that it stays readable.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
@@ -11,13 +14,27 @@
 int main() {
   auto files = kv::MakePosixFileSystem();
   kv::Services().files = files.get();
-  int status;
-  {
+  // The printer (LPT1.PRN) and the system information (free memory) are
+  // installed here beside the file system.
+
+  int status = kv::kExitFailure;
+  std::string failure;
+  try {
     auto console = kv::MakeTerminalConsole();
     kv::Services().console = console.get();
-    status = kv::Main();
+    try {
+      status = kv::Main();
+    } catch (const kv::ProgramHalt& halt) {
+      status = halt.status;
+    }
     kv::Services().console = nullptr;
+  } catch (const std::exception& e) {
+    // The console is gone by now: the message reaches a plain terminal.
+    kv::Services().console = nullptr;
+    failure = e.what();
+    status = kv::kExitFailure;
   }
   if (!kv::HaltReport().empty()) std::fputs(kv::HaltReport().c_str(), stderr);
+  if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return status;
 }
