@@ -7,15 +7,19 @@
 
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/printer.hpp"
 #include "platform/services.hpp"
+#include "platform/system_info.hpp"
 #include "platform/terminal_console.hpp"
 #include "shell/startup.hpp"
 
 int main() {
   auto files = kv::MakePosixFileSystem();
   kv::Services().files = files.get();
-  // The printer (LPT1.PRN) and the system information (free memory) are
-  // installed here beside the file system.
+  auto printer = kv::MakeLptPrinter();
+  kv::Services().printer = printer.get();
+  auto system = kv::MakeLinuxSystemInfo();
+  kv::Services().system = system.get();
 
   int status = kv::kExitFailure;
   std::string failure;
