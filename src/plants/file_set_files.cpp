@@ -1,0 +1,98 @@
+// The files of a file set and the steps that keep a plant's record and its two
+// keys together.
+#include <string>
+
+#include "plants/file_set.hpp"
+#include "plants/plant_keys.hpp"
+#include "platform/services.hpp"
+#include "store/index_ops.hpp"
+
+namespace kv {
+
+FileSet& TheFileSet() {
+  static FileSet file_set;
+  return file_set;
+}
+
+std::string DataFileName(std::string_view base) { return std::string(base) + std::string(edition::DataExt); }
+std::string SciIndexName(std::string_view base) { return std::string(base) + std::string(edition::SciExt); }
+std::string ComIndexName(std::string_view base) { return std::string(base) + std::string(edition::ComExt); }
+
+int CreateSetFiles(FileSet& fs, std::string_view base) {
+  FileSystem& files = *Services().files;
+  CreateDataFile(fs.Data, DataFileName(base), edition::RecordLength);
+  if (!LastOpOK) return 4;
+  CreateIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false);
+  if (!LastOpOK) {
+    CloseDataFile(fs.Data);
+    files.RemoveFile(DataFileName(base));
+    return 3;
+  }
+  CreateIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true);
+  if (!LastOpOK) {
+    CloseIndexFile(fs.SciIndex);
+    files.RemoveFile(SciIndexName(base));
+    CloseDataFile(fs.Data);
+    files.RemoveFile(DataFileName(base));
+    return 2;
+  }
+  return 0;
+}
+
+int OpenSetFiles(FileSet& fs, std::string_view base) {
+  OpenDataFile(fs.Data, DataFileName(base), edition::RecordLength);
+  if (!LastOpOK) return 7;
+  OpenIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false);
+  if (!LastOpOK) {
+    CloseDataFile(fs.Data);
+    return 6;
+  }
+  OpenIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true);
+  if (!LastOpOK) {
+    CloseIndexFile(fs.SciIndex);
+    CloseDataFile(fs.Data);
+    return 5;
+  }
+  return 0;
+}
+
+void CloseSetFiles(FileSet& fs) {
+  CloseDataFile(fs.Data);
+  CloseIndexFile(fs.SciIndex);
+  CloseIndexFile(fs.ComIndex);
+}
+
+PlantRec ReadPlant(FileSet& fs, int16_t rec_no) {
+  ReadRecord(fs.Data, rec_no, RecordBuffer);
+  return DecodeRecord(std::span<const uint8_t>(RecordBuffer.data(), edition::RecordLength));
+}
+
+int16_t StorePlant(FileSet& fs, const PlantRec& rec) {
+  const RecordBytes bytes = EncodeRecord(rec);
+  int16_t rec_no = 0;
+  StoreNewRecord(fs.Data, rec_no, bytes);
+  IndexKey key = MakeSciKey(rec);
+  int16_t n = rec_no;
+  InsertKey(fs.SciIndex, n, key);
+  key = MakeComKey(rec.CommonName.view());
+  n = rec_no;
+  InsertKey(fs.ComIndex, n, key);
+  return rec_no;
+}
+
+void RewritePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec) {
+  const RecordBytes bytes = EncodeRecord(rec);
+  WriteRecord(fs.Data, rec_no, bytes);
+}
+
+void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec) {
+  IndexKey key = MakeSciKey(rec);
+  int16_t n = rec_no;
+  RemoveKey(fs.SciIndex, n, key);
+  key = MakeComKey(rec.CommonName.view());
+  n = rec_no;
+  RemoveKey(fs.ComIndex, n, key);
+  FreeRecord(fs.Data, rec_no);
+}
+
+}  // namespace kv

@@ -1,0 +1,84 @@
+// The files of a set and the steps that store and erase a plant with its keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "plants/file_set.hpp"
+#include "plants/plant_keys.hpp"
+#include "store/index_ops.hpp"
+#include "store/tree_check.hpp"
+#include "../store/store_test_support.hpp"
+
+namespace kv {
+namespace {
+
+class FileSetFilesTest : public store_test::EngineTest {
+ protected:
+  PlantRec Plant(const char* genus, const char* species, const char* common) {
+    // Field 1 holds the genus (KVW) or the whole scientific name (KVG);
+    // KVW's field 2 is the species.
+    PlantRec rec{};
+    if (FieldCapacity(1) == 15) {
+      SetFieldText(rec, 1, genus);
+      SetFieldText(rec, 2, species);
+    } else {
+      SetFieldText(rec, 1, std::string(genus) + " " + species);
+    }
+    rec.CommonName = common;
+    return rec;
+  }
+  void ExpectSound(FileSet& fs) {
+    EXPECT_TRUE(CheckIndexTree(fs.SciIndex, RecordCount(fs.Data)).empty());
+    EXPECT_TRUE(CheckIndexTree(fs.ComIndex, RecordCount(fs.Data)).empty());
+  }
+  FileSet fs_;
+};
+
+TEST_F(FileSetFilesTest, StoredPlantsAreFoundByBothKeysAfterReopening) {
+  ASSERT_EQ(CreateSetFiles(fs_, Name("OAKS")), 0);
+  const PlantRec red = Plant("Acer", "rubrum", "Red Maple");
+  const PlantRec white = Plant("Quercus", "alba", "White Oak");
+  const PlantRec gone = Plant("Quercus", "rubra", "Red Oak");
+  EXPECT_EQ(StorePlant(fs_, red), 1);
+  EXPECT_EQ(StorePlant(fs_, white), 2);
+  EXPECT_EQ(StorePlant(fs_, gone), 3);
+  ErasePlant(fs_, 3, gone);
+  CloseSetFiles(fs_);
+
+  ASSERT_EQ(OpenSetFiles(fs_, Name("OAKS")), 0);
+  EXPECT_EQ(LiveRecordCount(fs_.Data), 2);
+  ExpectSound(fs_);
+  IndexKey key = MakeSciKey(white);
+  int16_t rec_no = 0;
+  FindExactKey(fs_.SciIndex, rec_no, key);
+  ASSERT_TRUE(LastOpOK);
+  EXPECT_EQ(ReadPlant(fs_, rec_no).CommonName.view(), "White Oak");
+  key = MakeSciKey(gone);
+  FindExactKey(fs_.SciIndex, rec_no, key);
+  EXPECT_FALSE(LastOpOK);
+  key = MakeComKey("Red Maple");
+  FindExactKey(fs_.ComIndex, rec_no, key);
+  ASSERT_TRUE(LastOpOK);
+  EXPECT_EQ(rec_no, 1);
+  CloseSetFiles(fs_);
+}
+
+// Which file is missing decides the alert, and nothing stays open.
+TEST_F(FileSetFilesTest, OpenNamesTheFirstFileThatWillNotOpen) {
+  ASSERT_EQ(CreateSetFiles(fs_, Name("SET")), 0);
+  CloseSetFiles(fs_);
+  struct Case {
+    std::string (*file)(std::string_view);
+    int alert;
+  };
+  // Each step removes one more file, the last one opened first.
+  for (const Case c : {Case{ComIndexName, 5}, Case{SciIndexName, 6}, Case{DataFileName, 7}}) {
+    std::filesystem::remove(c.file(Name("SET")));
+    EXPECT_EQ(OpenSetFiles(fs_, Name("SET")), c.alert);
+    EXPECT_EQ(fs_.Data.file, nullptr);
+    EXPECT_EQ(fs_.SciIndex.pages.file, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace kv
