@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "edition.hpp"
+#include "exchange/print_file.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/keyboard.hpp"
@@ -137,7 +138,7 @@ void FileMenu() {
       CommandNotAvailable,  // F2 New
       CommandNotAvailable,  // F3 Open
       CommandNotAvailable,  // F4 Close
-      CommandNotAvailable,  // F5 Print
+      PrintFile,            // F5 Print
       CommandNotAvailable,  // F6 Info
       Quit,                 // F7 Quit
   };
