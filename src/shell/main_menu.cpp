@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "edition.hpp"
+#include "plants/record_commands.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/keyboard.hpp"
@@ -146,10 +147,10 @@ void FileMenu() {
 
 void RecordMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 Add
-      CommandNotAvailable,  // F3 Modify
-      CommandNotAvailable,  // F4 Delete
+      nullptr,        // F1 Close Menu
+      AddRecords,     // F2 Add
+      ModifyRecords,  // F3 Modify
+      DeleteRecords,  // F4 Delete
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuRecord));
 }
