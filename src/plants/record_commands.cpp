@@ -24,20 +24,18 @@ constexpr int kPromptColumn = 3;
 constexpr int kPromptRow = 21;
 
 // Answers: the position of the pressed key among the prompt's keys.
-constexpr int kYes = 1;       // Y)es / N)o
+constexpr int kYes = 1;  // Y)es / N)o
 constexpr int kNo = 2;
-constexpr int kNext = 1;      // N)ext, L)ast, Q)uit
+constexpr int kNext = 1;  // N)ext, L)ast, Q)uit
 constexpr int kQuit = 3;
-constexpr int kSearch = 1;    // S)earch, Q)uit
+constexpr int kSearch = 1;  // S)earch, Q)uit
 
 // Add stops while fewer than this many plants' worth of disk room remain.
 constexpr double kMinPlantsOfRoom = 5;
 
 int Ask(int prompt) { return AskKey(prompt, kPromptColumn, kPromptRow); }
 
-bool NoFreeRecord(const DataFile& data) {
-  return LiveRecordCount(data) >= RecordCount(data) - 1;
-}
+bool NoFreeRecord(const DataFile& data) { return LiveRecordCount(data) >= RecordCount(data) - 1; }
 
 // No record number is left to hand out: the file holds its 32,767 records
 // and none of them is free for reuse.

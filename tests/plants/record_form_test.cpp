@@ -44,7 +44,8 @@ TEST_F(RecordFormTest, LabelsAndValuesStandInTheirFields) {
 
   const std::string class_label = std::string(14, ' ') + "Class: ";
   EXPECT_EQ(FormText(1, 4, 21), class_label) << TheScreen().Dump();
-  EXPECT_EQ(FormText(22, 4, 15), ChoiceText(1, 1).str() + std::string(15 - ChoiceText(1, 1).size(), ' '));
+  EXPECT_EQ(FormText(22, 4, 15),
+            ChoiceText(1, 1).str() + std::string(15 - ChoiceText(1, 1).size(), ' '));
   EXPECT_EQ(FormText(61, 4, ChoiceText(13, 2).size()), ChoiceText(13, 2).str());
   EXPECT_EQ(FormText(59, 4, 2), ": ");  // the right-hand colon in column 59
   EXPECT_EQ(FormText(16, 17, ChoiceText(24, 7).size()), ChoiceText(24, 7).str());
@@ -111,7 +112,6 @@ TEST_F(RecordFormTest, ARefusedNumberKeepsTheChoiceOpen) {
   };
   for (const Case& c : cases) {
     PlantRec rec{};
-    session_.console().ResetBells();
     Edit(rec, c.script, 6, 6);
     EXPECT_EQ(rec.Crit[2], c.want) << c.name;
     EXPECT_EQ(Bells(), c.alert_bells) << c.name;

@@ -56,12 +56,11 @@ class FormTest : public ::testing::Test {
  protected:
   void SetUp() override { InitSystem(); }
 
-  void Keys(std::string_view script) {
-    session_.console() = ScriptConsole(script);
-  }
+  void Keys(std::string_view script) { session_.console() = ScriptConsole(script); }
   void ExpectKeysUsed() {
     EXPECT_TRUE(session_.console().ScriptDone())
-        << session_.console().KeysLeft() << " keys left; screen:\n" << TheScreen().Dump();
+        << session_.console().KeysLeft() << " keys left; screen:\n"
+        << TheScreen().Dump();
   }
   int Bells() { return session_.console().Bells(); }
 
