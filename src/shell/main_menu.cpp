@@ -1,6 +1,7 @@
 #include "shell/main_menu.hpp"
 
 #include "shell/help_pages.hpp"
+#include "shell/system_command.hpp"
 
 #include <algorithm>
 #include <array>
@@ -169,7 +170,7 @@ void SearchMenu() {
 void UtilityMenu() {
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 System
+      ShowSystemParameters,  // F2 System
       CommandNotAvailable,  // F3 Merge
       CommandNotAvailable,  // F4 Import
       CommandNotAvailable,  // F5 Export
