@@ -7,6 +7,7 @@
 
 #include "edition.hpp"
 #include "plants/file_set.hpp"
+#include "plants/record_commands.hpp"
 #include "shell/help_pages.hpp"
 #include "shell/system_command.hpp"
 #include "ui/alert.hpp"
@@ -127,10 +128,10 @@ void FileMenu() {
 
 void RecordMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 Add
-      CommandNotAvailable,  // F3 Modify
-      CommandNotAvailable,  // F4 Delete
+      nullptr,        // F1 Close Menu
+      AddRecords,     // F2 Add
+      ModifyRecords,  // F3 Modify
+      DeleteRecords,  // F4 Delete
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuRecord));
 }
