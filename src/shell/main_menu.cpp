@@ -8,6 +8,7 @@
 #include "edition.hpp"
 #include "exchange/print_file.hpp"
 #include "plants/file_set.hpp"
+#include "plants/record_commands.hpp"
 #include "shell/help_pages.hpp"
 #include "shell/system_command.hpp"
 #include "ui/alert.hpp"
@@ -115,23 +116,23 @@ void HelpMenu() {
 void FileMenu() {
   // Later work replaces each CommandNotAvailable with its command.
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      NewFileSet,           // F2 New
-      OpenFileSet,          // F3 Open
-      CloseFileSet,         // F4 Close
-      PrintFile,            // F5 Print
-      ShowFileInfo,         // F6 Info
-      Quit,                 // F7 Quit
+      nullptr,       // F1 Close Menu
+      NewFileSet,    // F2 New
+      OpenFileSet,   // F3 Open
+      CloseFileSet,  // F4 Close
+      PrintFile,     // F5 Print
+      ShowFileInfo,  // F6 Info
+      Quit,          // F7 Quit
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuFile));
 }
 
 void RecordMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 Add
-      CommandNotAvailable,  // F3 Modify
-      CommandNotAvailable,  // F4 Delete
+      nullptr,        // F1 Close Menu
+      AddRecords,     // F2 Add
+      ModifyRecords,  // F3 Modify
+      DeleteRecords,  // F4 Delete
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuRecord));
 }
@@ -149,12 +150,12 @@ void SearchMenu() {
 
 void UtilityMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
+      nullptr,               // F1 Close Menu
       ShowSystemParameters,  // F2 System
-      CommandNotAvailable,  // F3 Merge
-      CommandNotAvailable,  // F4 Import
-      CommandNotAvailable,  // F5 Export
-      CommandNotAvailable,  // F6 Rebuild
+      CommandNotAvailable,   // F3 Merge
+      CommandNotAvailable,   // F4 Import
+      CommandNotAvailable,   // F5 Export
+      CommandNotAvailable,   // F6 Rebuild
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
 }

@@ -88,13 +88,16 @@ TEST_F(PrintFileTest, AbortPrintsNothing) {
   EXPECT_EQ(WindowDepth(), 0);
 }
 
-TEST_F(PrintFileTest, TheFormChoiceAndTheKeyLegendAreShownInThePrintWindow) {
+TEST_F(PrintFileTest, TheFormChoiceIsShownInThePrintWindow) {
   StorePlants(2);
   const std::string choice = RunUntilIdle(PrintFile);
   EXPECT_NE(choice.find("Choose the form of the report:"), std::string::npos) << choice;
   EXPECT_NE(choice.find("C)omplete records"), std::string::npos) << choice;
   EXPECT_NE(choice.find("Make a selection (C,N,A)?"), std::string::npos) << choice;
-  StartFresh();
+}
+
+TEST_F(PrintFileTest, TheKeyLegendIsShownWhilePrinting) {
+  StorePlants(2);
   Keys("CP");
   const std::string legend = RunUntilIdle(PrintFile);  // paused after the first record
   EXPECT_NE(legend.find("C)ontinue, Q)uit"), std::string::npos) << legend;
@@ -132,15 +135,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, PrintBreakTest,
                                            BreakCase{"OtherKeysDoNothing", "x{F2}y", 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrintFileTest, APrinterThatStopsRespondingShowsAlert8AndQuitEndsWithoutFormFeed) {
-  const auto plants = StorePlants(4);
+TEST_F(PrintFileTest, APrinterThatStopsRespondingShowsAlert8) {
+  StorePlants(4);
   printer_.memory.GoOffLineAfter(2);  // the heading and the first record
   Keys("C{Right}");
   const std::string waiting = RunUntilIdle(PrintFile);
   EXPECT_NE(waiting.find("Printer does not respond."), std::string::npos) << waiting;
+}
 
-  StartFresh();
-  printer_.memory.Clear();
+TEST_F(PrintFileTest, QuitAtAlert8EndsWithoutFormFeed) {
+  const auto plants = StorePlants(4);
   printer_.memory.GoOffLineAfter(2);
   Keys("C{Right} Q");  // the key after the alert, then Q)uit
   PrintFile();
