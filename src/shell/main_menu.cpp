@@ -9,6 +9,9 @@
 #include "exchange/print_file.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_commands.hpp"
+#include "search/criteria_search.hpp"
+#include "search/name_search.hpp"
+#include "search/notes_search.hpp"
 #include "shell/help_pages.hpp"
 #include "shell/system_command.hpp"
 #include "ui/alert.hpp"
@@ -139,23 +142,23 @@ void RecordMenu() {
 
 void SearchMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 Scientific Name
-      CommandNotAvailable,  // F3 Common Name
-      CommandNotAvailable,  // F4 Criteria
-      CommandNotAvailable,  // F5 Notes
+      nullptr,           // F1 Close Menu
+      SearchBySciName,   // F2 Scientific Name
+      SearchByComName,   // F3 Common Name
+      SearchByCriteria,  // F4 Criteria
+      SearchByNotes,     // F5 Notes
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuSearch));
 }
 
 void UtilityMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,               // F1 Close Menu
+      nullptr,              // F1 Close Menu
       ShowSystemParameters,  // F2 System
-      CommandNotAvailable,   // F3 Merge
-      CommandNotAvailable,   // F4 Import
-      CommandNotAvailable,   // F5 Export
-      CommandNotAvailable,   // F6 Rebuild
+      CommandNotAvailable,  // F3 Merge
+      CommandNotAvailable,  // F4 Import
+      CommandNotAvailable,  // F5 Export
+      CommandNotAvailable,  // F6 Rebuild
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
 }
