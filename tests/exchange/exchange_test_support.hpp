@@ -34,6 +34,7 @@ class RecordingReport final : public ExchangeReport {
  public:
   void BeginProgress(std::string_view title) override {
     titles.emplace_back(title);
+    passes.push_back({});
     ++open;
   }
   void Progress(int32_t current, int32_t total) override {
@@ -42,6 +43,12 @@ class RecordingReport final : public ExchangeReport {
     last_current = current;
     last_total = total;
     ++moves;
+    if (!passes.empty()) {
+      Pass& pass = passes.back();
+      if (pass.first < 0) pass.first = current;
+      pass.last = current;
+      pass.total = total;
+    }
   }
   void EndProgress() override {
     EXPECT_GT(open, 0);
@@ -57,7 +64,13 @@ class RecordingReport final : public ExchangeReport {
     return numbers;
   }
 
+  // One whole-file pass: its first and last move and its total.
+  struct Pass {
+    int32_t first = -1, last = -1, total = -1;
+  };
+
   std::vector<std::string> titles;
+  std::vector<Pass> passes;
   std::vector<Seen> alerts;
   int open = 0;
   int moves = 0;
