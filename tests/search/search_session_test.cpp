@@ -260,6 +260,26 @@ TEST_F(SearchSessionTest, ACriterionThatMatchesNothingIsClearedAndTheEarlierResu
                                         {"White Oak", "Red Maple", "Sugar Maple", "River Birch"}));
 }
 
+TEST_F(SearchSessionTest, DisplayShowsThePlantsInRecordOrderAndPrintNeedsAReadyPrinter) {
+  StoreTrees();
+  const std::string first = SearchUntilWaiting("{F4}", "1{C-z}d");
+  EXPECT_NE(first.find("White Oak"), std::string::npos) << first;
+  const std::string second = SearchUntilWaiting("{F4}", "1{C-z}dn");
+  EXPECT_NE(second.find("Red Maple"), std::string::npos) << second;
+  session_.printer().ready = false;
+  const std::string alert = SearchUntilWaiting("{F4}", "1{C-z}dnp");
+  EXPECT_NE(alert.find("Alert Number: 9"), std::string::npos) << alert;
+  Search("{F4}",
+         "1{C-z}dnp q"
+         "q n");
+  EXPECT_EQ(Printed(), "");
+  session_.printer().ready = true;
+  Search("{F4}",
+         "1{C-z}dnp q"
+         "q n");  // P prints the plant on the form, no heading
+  EXPECT_EQ(Printed(), RecordPrintout(Tree("Red Maple"), false));
+}
+
 TEST_F(SearchSessionTest, AChosenUseIsFoundInAPlantsFourthUsePlace) {
   StoreTrees();
   Search("{F4}",
