@@ -8,6 +8,7 @@
 #include "edition.hpp"
 #include "plants/file_set.hpp"
 #include "shell/help_pages.hpp"
+#include "shell/system_command.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/keyboard.hpp"
@@ -148,7 +149,7 @@ void SearchMenu() {
 void UtilityMenu() {
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 System
+      ShowSystemParameters,  // F2 System
       CommandNotAvailable,  // F3 Merge
       CommandNotAvailable,  // F4 Import
       CommandNotAvailable,  // F5 Export
