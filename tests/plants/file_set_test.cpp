@@ -13,10 +13,12 @@
 #include "platform/file_doubles.hpp"
 #include "platform/halt.hpp"
 #include "platform/services.hpp"
+#include "shell/defaults_file.hpp"
 #include "store/tree_check.hpp"
 #include "support/session.hpp"
 #include "ui/catalog.hpp"
 #include "ui/menus.hpp"
+#include "ui/strings.hpp"
 
 namespace kv {
 namespace {
@@ -321,6 +323,38 @@ TEST_F(FileSetSessionTest, InfoMemoryFigureIsCappedAtTheLargestFile) {
   session_.system().memory = int64_t{64} << 30;
   SessionResult r = session_.RunUntilIdle(std::string(kNewOaks) + "{F2}{F6}");
   EXPECT_EQ(InfoLine(r, 6).substr(45), "32767") << r;
+}
+
+// With a data drive and directory in the defaults file, the set goes there,
+// Info names them, and a name too long for its row is cut at the frame.
+TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
+  std::filesystem::create_directory(session_.Dir() / "PLANTS");
+  const std::string current = Services().files->CurrentDirectory();
+  ASSERT_EQ(current.substr(0, 3), "C:\\");
+  SystemParams params;
+  params.DataDrive = 3;  // C:
+  params.DataPath = current.substr(2) + "\\PLANTS";
+  {
+    std::ofstream out(session_.Dir() / DefaultsFileName(), std::ios::binary);
+    for (const std::string& line : FormatDefaultsLines(params)) out << line << "\r\n";
+  }
+  SessionResult r = session_.RunUntilIdle(std::string(kNewOaks) + "{F2}{F6}");
+  EXPECT_TRUE(std::filesystem::exists(session_.Dir() / "PLANTS" / DataFileName("OAKS"))) << r;
+  EXPECT_FALSE(std::filesystem::exists(session_.Dir() / DataFileName("OAKS")));
+  const std::string path = params.DataPath.str() + "\\";
+  EXPECT_EQ(InfoLine(r, 16), InfoLabel("Current Data Drive: ") + "C:") << r;
+  EXPECT_EQ(InfoLine(r, 17),
+            TrimRight((InfoLabel("Current Data Directory: ") + path).substr(0, 74)))
+      << r;
+  const std::string full = "C:" + UpperCase(path) + "OAKS";
+  ASSERT_GT(full.size(), 29u);
+  EXPECT_EQ(InfoLine(r, 1), InfoLabel("File currently opened: ") + full.substr(0, 29)) << r;
+  EXPECT_EQ(InfoLine(r, 2), InfoLabel("Number of active records in the file: ") + "    0") << r;
+  ResetFileSet();
+
+  r = session_.RunUntilIdle(std::string(kOpenOaks));
+  EXPECT_TRUE(FileSetIsOpen()) << r;
+  EXPECT_EQ(TheFileSet().OpenName.view(), full);
 }
 
 }  // namespace
