@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "edition.hpp"
 #include "plants/plant_record.hpp"
@@ -32,6 +34,21 @@ constexpr std::string_view kQuit = "{F2}{F7}";
 constexpr int kInfoX = 4;
 constexpr int kInfoY = 3;
 constexpr int kInfoWidth = 74;
+
+// Free space and size as the test sets them, noting the drives asked about.
+class NotedSpaceFileSystem final : public FixedSpaceFileSystem {
+ public:
+  using FixedSpaceFileSystem::FixedSpaceFileSystem;
+  int64_t DiskFree(int drive) override {
+    drives_asked.push_back(drive);
+    return FixedSpaceFileSystem::DiskFree(drive);
+  }
+  int64_t DiskSize(int drive) override {
+    drives_asked.push_back(drive);
+    return FixedSpaceFileSystem::DiskSize(drive);
+  }
+  std::vector<int> drives_asked;
+};
 
 // A session whose disk reports the free space and size the test sets.
 class FileSetSessionTest : public ::testing::Test {
@@ -107,7 +124,7 @@ class FileSetSessionTest : public ::testing::Test {
 
   Session session_;
   FileSystem* real_files_ = nullptr;
-  FixedSpaceFileSystem disk_{*Services().files};
+  NotedSpaceFileSystem disk_{*Services().files};
 };
 
 TEST_F(FileSetSessionTest, NewNeedsRoomForFifteenRecords) {
@@ -248,6 +265,8 @@ TEST_F(FileSetSessionTest, InfoShowsEveryLineOfItsPage) {
   disk_.SetDiskFree(2'000'000);
   session_.system().memory = 400 * 1024;
   SessionResult r = session_.RunUntilIdle(std::string(kNewOaks) + "{F2}{F6}");
+  // Data drive 0: New and Info measure the current drive.
+  EXPECT_EQ(disk_.drives_asked, (std::vector<int>{0, 0, 0}));
   const std::string current = Services().files->CurrentDirectory();
   ASSERT_EQ(current.substr(0, 3), "C:\\");
   const std::string name(edition::ShortName);
@@ -339,6 +358,11 @@ TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
     for (const std::string& line : FormatDefaultsLines(params)) out << line << "\r\n";
   }
   SessionResult r = session_.RunUntilIdle(std::string(kNewOaks) + "{F2}{F6}");
+  // New's free space and Info's two figures, after the defaults file's own
+  // test of the drive: all of drive 3.
+  EXPECT_GE(disk_.drives_asked.size(), 3u);
+  EXPECT_EQ(std::count(disk_.drives_asked.begin(), disk_.drives_asked.end(), 3),
+            static_cast<std::ptrdiff_t>(disk_.drives_asked.size()));
   EXPECT_TRUE(std::filesystem::exists(session_.Dir() / "PLANTS" / DataFileName("OAKS"))) << r;
   EXPECT_FALSE(std::filesystem::exists(session_.Dir() / DataFileName("OAKS")));
   const std::string path = params.DataPath.str() + "\\";
