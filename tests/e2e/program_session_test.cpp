@@ -254,7 +254,7 @@ TEST_P(ProgramTest, ABadDefaultsFileIsReportedBeforeTheIntroduction) {
 
 TEST_P(ProgramTest, ATooSmallTerminalAsksForALargerOne) {
   // The program starts only once the pane has shrunk.
-  auto session = Launch({}, "while [ \\$(tput cols) -ge 80 ]; do sleep 0.05; done; ");
+  auto session = Launch({}, "while set -- \\$(stty size); [ \\$2 -ge 80 ]; do sleep 0.05; done; ");
   session->Tmux({"resize-window", "-t", "e2e", "-x", "70", "-y", "20"});
   ASSERT_TRUE(session->WaitFor("Please make the terminal window at least 80 columns wide"))
       << session->Capture();
