@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "edition.hpp"
+#include "exchange/print_file.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_commands.hpp"
 #include "shell/help_pages.hpp"
@@ -116,11 +117,11 @@ void FileMenu() {
   // Later work replaces each CommandNotAvailable with its command.
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
-      NewFileSet,           // F2 New
-      OpenFileSet,          // F3 Open
-      CloseFileSet,         // F4 Close
-      CommandNotAvailable,  // F5 Print
-      ShowFileInfo,         // F6 Info
+      NewFileSet,    // F2 New
+      OpenFileSet,   // F3 Open
+      CloseFileSet,  // F4 Close
+      PrintFile,     // F5 Print
+      ShowFileInfo,  // F6 Info
       Quit,                 // F7 Quit
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuFile));
