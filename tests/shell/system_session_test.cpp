@@ -158,6 +158,12 @@ TEST(SystemSession, ABadFileIsReportedOnThePlainScreenBeforeTheIntroduction) {
   EXPECT_EQ(waiting.bells, 1) << waiting;
   EXPECT_NE(waiting.CharAt(3, 2), 213) << "no window before the line is answered" << waiting;
 
+  // A terminal lost during the wait ends the program, not an endless read.
+  session.HangUpWhenDry(true);
+  const SessionResult lost = session.Run("ab");
+  EXPECT_EQ(lost.status, kExitHangup) << lost;
+  session.HangUpWhenDry(false);
+
   // Whatever is typed up to Enter is dropped; the next key dismisses the
   // introduction and opens its menu.
   const SessionResult answered = session.RunUntilIdle("no{F2}{Esc}{Enter}{F2}");
