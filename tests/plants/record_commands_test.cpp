@@ -110,12 +110,11 @@ class RecordCommandsTest : public record_test::FormTest {
     return LastOpOK ? rec_no : 0;
   }
 
+  // The common names of the plants filed, in scientific-name order.
   std::vector<std::string> LiveSciNames() {
     std::vector<std::string> names;
-    for (const auto& [key, rec_no] : IndexEntries(Set().SciIndex)) {
-      (void)key;
-      names.push_back(ReadPlant(Set(), rec_no).CommonName.str());
-    }
+    for (const auto& entry : IndexEntries(Set().SciIndex))
+      names.push_back(CommonNameOf(ReadPlant(Set(), entry.second)).str());
     return names;
   }
 
