@@ -2,6 +2,7 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
+#include "plants/file_set.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
 #include "shell/defaults_file.hpp"
@@ -75,8 +76,15 @@ int Main() {
     return kExitOk;
   } catch (const ProgramHalt& halt) {
     if (halt.status == kExitHangup) {
-      // A hang-up ends the program as Quit would: an open file set is
-      // closed here once file sets exist.
+      // A hang-up ends the program as Quit would: an open file set is closed,
+      // so that its headers on disk are current. A disk error while closing
+      // ends the program with its own report and status.
+      try {
+        if (FileSetIsOpen()) CloseFileSet();
+      } catch (const ProgramHalt& again) {
+        RestoreCursor();
+        return again.status;
+      }
       ShutDown();
     }
     RestoreCursor();
@@ -91,6 +99,7 @@ void ResetProgramState() {
   ClearParamLayout();
   ResetFileEngine();
   ResetMenuBar();
+  ResetFileSet();
   FreeHelpPages();
   QuitRequested = false;
   ClearHaltReport();
