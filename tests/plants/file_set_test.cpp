@@ -335,6 +335,7 @@ TEST_F(FileSetSessionTest, InfoDiskFiguresAreComputedWideAndCapped) {
     SessionResult r = session_.RunUntilIdle(std::string(kOpenOaks) + "{F2}{F6}");
     EXPECT_EQ(InfoLine(r, 8).substr(45), c.line8) << r;
     EXPECT_EQ(InfoLine(r, 11).substr(45), c.line11) << r;
+    ResetFileSet();  // the session ends with OAKS open; let the next case rebuild it
   }
 }
 
