@@ -26,6 +26,9 @@ struct FileSet {
 };
 
 FileSet& TheFileSet();
+// Forgets an open set without writing to it, and empties the page cache: the
+// state of a fresh start, for tests.
+void ResetFileSet();
 
 // Disk room counted per plant record by New, Info and Add.
 inline constexpr int kDiskBytesPerRecord = 450;

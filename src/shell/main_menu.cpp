@@ -1,13 +1,16 @@
 #include "shell/main_menu.hpp"
 
-#include "shell/help_pages.hpp"
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "edition.hpp"
+#include "exchange/print_file.hpp"
+#include "plants/file_set.hpp"
+#include "plants/record_commands.hpp"
+#include "shell/help_pages.hpp"
+#include "shell/system_command.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/keyboard.hpp"
@@ -42,26 +45,6 @@ const std::array<MenuText, kMenuCount>& MenuTexts() {
        {"F1-Close Menu", "F2-System", "F3-Merge", "F4-Import", "F5-Export", "F6-Rebuild"}},
   }};
   return texts;
-}
-
-// Enables or disables a menu and its items 2..Count; item 1 ("F1-Close
-// Menu") stays enabled in every state.
-void EnableMenu(int m, bool enabled) {
-  MenuSpec& menu = MenuBar[m];
-  menu.Enabled = enabled;
-  for (int i = 2; i <= menu.Count; ++i) menu.Items[i].Enabled = enabled;
-}
-
-void SetFileSetMenus(bool open) {
-  MenuSpec& file = MenuBar[kMenuFile];
-  file.Items[kFileNew].Enabled = !open;
-  file.Items[kFileOpen].Enabled = !open;
-  file.Items[kFileClose].Enabled = open;
-  file.Items[kFilePrint].Enabled = open;
-  file.Items[kFileInfo].Enabled = open;
-  EnableMenu(kMenuRecord, open);
-  EnableMenu(kMenuSearch, open);
-  EnableMenu(kMenuUtility, !open);
 }
 
 // Runs the command of item k from a menu's table; item 1 runs nothing.
@@ -103,7 +86,7 @@ void InitMenuBar() {
     menu.Width = static_cast<uint8_t>(longest + 1);
     menu.Enabled = true;
   }
-  SetFileSetMenus(false);
+  MenusForClosedFileSet();
 }
 
 int ReadFunctionKey(int lo, int hi) {
@@ -134,11 +117,11 @@ void FileMenu() {
   // Later work replaces each CommandNotAvailable with its command.
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 New
-      CommandNotAvailable,  // F3 Open
-      CommandNotAvailable,  // F4 Close
-      CommandNotAvailable,  // F5 Print
-      CommandNotAvailable,  // F6 Info
+      NewFileSet,    // F2 New
+      OpenFileSet,   // F3 Open
+      CloseFileSet,  // F4 Close
+      PrintFile,     // F5 Print
+      ShowFileInfo,  // F6 Info
       Quit,                 // F7 Quit
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuFile));
@@ -146,10 +129,10 @@ void FileMenu() {
 
 void RecordMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 Add
-      CommandNotAvailable,  // F3 Modify
-      CommandNotAvailable,  // F4 Delete
+      nullptr,        // F1 Close Menu
+      AddRecords,     // F2 Add
+      ModifyRecords,  // F3 Modify
+      DeleteRecords,  // F4 Delete
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuRecord));
 }
@@ -168,7 +151,7 @@ void SearchMenu() {
 void UtilityMenu() {
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 System
+      ShowSystemParameters,  // F2 System
       CommandNotAvailable,  // F3 Merge
       CommandNotAvailable,  // F4 Import
       CommandNotAvailable,  // F5 Export
@@ -177,15 +160,8 @@ void UtilityMenu() {
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
 }
 
-void MenusForOpenFileSet() { SetFileSetMenus(true); }
-void MenusForClosedFileSet() { SetFileSetMenus(false); }
-
-bool FileSetIsOpen() { return MenuBar[kMenuFile].Items[kFileClose].Enabled; }
-
 void Quit() {
-  if (FileSetIsOpen()) {
-    // The open file set is closed here (CloseFileSet) once file sets exist.
-  }
+  if (FileSetIsOpen()) CloseFileSet();
   QuitRequested = true;
 }
 

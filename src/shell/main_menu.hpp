@@ -1,28 +1,13 @@
 // The main menu loop: function keys to pull-down menus to commands.
 //
-// The five menus of the bar and their enabled flags live in MenuBar
-// (ui/menus.hpp). The flags are also the program's only record of whether a
-// file set is open: New and Open switch the menus to the open state, Close
-// switches them back, and Quit asks File's Close item whether there is
-// anything to close.
+// The five menus of the bar, their enabled flags and the switch between the
+// file-set states live in MenuBar (ui/menus.hpp), where the file-set commands
+// reach them too.
 #pragma once
 
+#include "ui/menus.hpp"
+
 namespace kv {
-
-// Menu numbers on the bar (function key Fm opens menu m).
-inline constexpr int kMenuHelp = 1;
-inline constexpr int kMenuFile = 2;
-inline constexpr int kMenuRecord = 3;
-inline constexpr int kMenuSearch = 4;
-inline constexpr int kMenuUtility = 5;
-
-// Item numbers of the File menu (function key Fk chooses item k).
-inline constexpr int kFileNew = 2;
-inline constexpr int kFileOpen = 3;
-inline constexpr int kFileClose = 4;
-inline constexpr int kFilePrint = 5;
-inline constexpr int kFileInfo = 6;
-inline constexpr int kFileQuit = 7;
 
 // Set by File, Quit; the main loop ends once it is true.
 extern bool QuitRequested;
@@ -45,12 +30,6 @@ void FileMenu();
 void RecordMenu();
 void SearchMenu();
 void UtilityMenu();
-
-// Switch the menus to the state with a file set open or with none open.
-void MenusForOpenFileSet();
-void MenusForClosedFileSet();
-// A file set is open exactly when File's Close item is enabled.
-bool FileSetIsOpen();
 
 // File, Quit: closes an open file set and asks the main loop to end.
 void Quit();

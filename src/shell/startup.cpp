@@ -1,12 +1,15 @@
 #include "shell/startup.hpp"
 
 #include "edition.hpp"
+#include "plants/choice_catalog.hpp"
+#include "plants/file_set.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
-#include "plants/choice_catalog.hpp"
+#include "shell/defaults_file.hpp"
 #include "shell/help_pages.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/text_page.hpp"
+#include "store/index_file.hpp"
 #include "ui/catalog.hpp"
 #include "ui/field_table.hpp"
 #include "ui/keyboard.hpp"
@@ -20,18 +23,22 @@ namespace kv {
 void InitSystem() {
   AllocateIntroPages();
   FillFormLayout();
-  // The screen positions of the parameter labels are filled here.
+  FillParamLayout();
   BuildCatalogs();
   BuildChoiceCatalog();
   BuildIntroPages();
-  // The defaults file is read here (LoadDefaults), the video parameters
-  // applied (ApplyVideoParams) and the data location set (SetDataLocation).
+  // The defaults file is read with the parameter labels in place and before
+  // any window exists: a bad file is reported on the plain screen.
+  LoadDefaults();
+  ApplyVideoParams();
+  SetDataLocation();
+  // The windows take their colours from the parameters just loaded.
   SetWindowTable();
-  // The index page cache is emptied here.
+  ResetPageCache();
   InitWindows();
   InitMenuBar();
-  // The printer control strings are built here (BuildPrinterCodes).
-  // The KVG file-set extensions are constants of the edition (edition.hpp).
+  BuildPrinterCodes();
+  // The file-set extensions are constants of the edition (edition.hpp).
   Screen& screen = TheScreen();
   screen.ClearRegion();
   DrawMenuBar(1);
@@ -69,8 +76,15 @@ int Main() {
     return kExitOk;
   } catch (const ProgramHalt& halt) {
     if (halt.status == kExitHangup) {
-      // A hang-up ends the program as Quit would: an open file set is
-      // closed here once file sets exist.
+      // A hang-up ends the program as Quit would: an open file set is closed,
+      // so that its headers on disk are current. A disk error while closing
+      // ends the program with its own report and status.
+      try {
+        if (FileSetIsOpen()) CloseFileSet();
+      } catch (const ProgramHalt& again) {
+        RestoreCursor();
+        return again.status;
+      }
       ShutDown();
     }
     RestoreCursor();
@@ -82,7 +96,10 @@ void ResetProgramState() {
   TheScreen().Reset();
   InitWindows();
   ResetParams();
+  ClearParamLayout();
+  ResetFileEngine();
   ResetMenuBar();
+  ResetFileSet();
   FreeHelpPages();
   QuitRequested = false;
   ClearHaltReport();

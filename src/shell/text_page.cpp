@@ -4,11 +4,8 @@
 #include <string_view>
 
 #include "edition.hpp"
-#include "platform/screen.hpp"
 
 namespace kv {
-
-std::array<std::unique_ptr<TextPage>, 3> IntroPages;
 
 namespace {
 
@@ -67,14 +64,6 @@ void FillFileInfoLabels(TextPage& page) {
 }
 
 }  // namespace
-
-void ShowPage(const TextPage& page) {
-  Screen& screen = TheScreen();
-  for (int i = 1; i <= kPageLines; ++i) {
-    screen.GotoXY(1, i);
-    screen.Write(page.Line(i).view());
-  }
-}
 
 void AllocateIntroPages() {
   for (int n = kIntroductionPage; n <= kFileInfoPage; ++n)

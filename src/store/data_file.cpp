@@ -163,9 +163,12 @@ void AllocateRecord(DataFile& f, int16_t& n) {
   if (f.FreeCount <= 0) FailIO(f, head, io::kOther);
   ReadRecord(f, head, RecordBuffer);
   int16_t next = GetInt16LE(&RecordBuffer[0]);
-  // A link of 0 is a record in use, other negatives are no record: handing
-  // either out would overwrite live data or the header.
-  if (next == 0 || next < -1) FailIO(f, head, io::kOther);
+  // A link of 0 marks a record in use, and a link that is neither -1 nor a
+  // record of the file names no free record: the chain is damaged (a stale
+  // header after a crash, say), and handing the record out would overwrite
+  // live data. The record is left as it is.
+  if (next == 0 || (next != -1 && (next < 1 || next >= f.record_count)))
+    FailIO(f, head, io::kOther);
   n = head;
   f.FreeHead = next;
   --f.FreeCount;

@@ -82,7 +82,9 @@ void CloseDataFile(DataFile& f);
 void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer);
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer);
 // The record number for a new record: the head of the free chain, else the
-// next record at the end of the file (nothing is written).
+// next record at the end of the file (nothing is written). A chain that names
+// a record in use, or whose link leads outside the file, is damage: the
+// report (class 255, the record at the head), and no record is handed out.
 void AllocateRecord(DataFile& f, int16_t& n);
 // AllocateRecord, then WriteRecord; n receives the record number used.
 void StoreNewRecord(DataFile& f, int16_t& n, std::span<const uint8_t> buffer);

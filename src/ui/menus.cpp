@@ -10,6 +10,35 @@ std::array<MenuSpec, kMenuCount + 1> MenuBar;
 
 void ResetMenuBar() { MenuBar = {}; }
 
+namespace {
+
+// Enables or disables a menu and its items 2..Count; item 1 ("F1-Close
+// Menu") stays enabled in every state.
+void EnableMenu(int m, bool enabled) {
+  MenuSpec& menu = MenuBar[m];
+  menu.Enabled = enabled;
+  for (int i = 2; i <= menu.Count; ++i) menu.Items[i].Enabled = enabled;
+}
+
+void SetFileSetMenus(bool open) {
+  MenuSpec& file = MenuBar[kMenuFile];
+  file.Items[kFileNew].Enabled = !open;
+  file.Items[kFileOpen].Enabled = !open;
+  file.Items[kFileClose].Enabled = open;
+  file.Items[kFilePrint].Enabled = open;
+  file.Items[kFileInfo].Enabled = open;
+  EnableMenu(kMenuRecord, open);
+  EnableMenu(kMenuSearch, open);
+  EnableMenu(kMenuUtility, !open);
+}
+
+}  // namespace
+
+void MenusForOpenFileSet() { SetFileSetMenus(true); }
+void MenusForClosedFileSet() { SetFileSetMenus(false); }
+
+bool FileSetIsOpen() { return MenuBar[kMenuFile].Items[kFileClose].Enabled; }
+
 void DrawMenuBar(int mode) {
   Screen& screen = TheScreen();
   const SystemParams& params = Params();

@@ -2,9 +2,10 @@
 //
 // The bar holds five menus, opened with F1 to F5; item k of a menu is chosen
 // with Fk. A disabled menu's heading and a disabled item are shown dimmed.
-// The contents and the enabled flags belong to the shell, which fills
-// MenuBar at start-up and switches the flags when a file set is opened or
-// closed; this unit only paints them.
+// The shell fills MenuBar at start-up. The enabled flags are also the
+// program's only record of whether a file set is open: the commands that open
+// and close file sets switch them here, and Quit asks File's Close item
+// whether there is anything to close.
 #pragma once
 
 #include <array>
@@ -34,6 +35,30 @@ struct MenuSpec {
 
 // Menu m (1..5) is element m; element 0 is unused.
 extern std::array<MenuSpec, kMenuCount + 1> MenuBar;
+
+// Menu numbers on the bar (function key Fm opens menu m).
+inline constexpr int kMenuHelp = 1;
+inline constexpr int kMenuFile = 2;
+inline constexpr int kMenuRecord = 3;
+inline constexpr int kMenuSearch = 4;
+inline constexpr int kMenuUtility = 5;
+
+// Item numbers of the File menu (function key Fk chooses item k).
+inline constexpr int kFileNew = 2;
+inline constexpr int kFileOpen = 3;
+inline constexpr int kFileClose = 4;
+inline constexpr int kFilePrint = 5;
+inline constexpr int kFileInfo = 6;
+inline constexpr int kFileQuit = 7;
+
+// Switch the menus to the state with a file set open or with none open:
+// New and Open against Close, Print, Info, Record and Search; the Utility
+// commands only while none is open. Item 1 of every menu, Quit and the Help
+// menu stay enabled in both.
+void MenusForOpenFileSet();
+void MenusForClosedFileSet();
+// A file set is open exactly when File's Close item is enabled.
+bool FileSetIsOpen();
 
 // Empties the five menus (for tests; the shell fills them at start-up).
 void ResetMenuBar();

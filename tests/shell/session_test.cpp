@@ -136,11 +136,11 @@ TEST(StartUpSession, KeysOtherThanF1ToF5DoNothingInTheMainMenu) {
 }
 
 TEST(StartUpSession, CommandNotYetThereAnswersWithAlert34) {
-  const SessionResult alert = RunUntilIdle("{F5}{F2}");
+  const SessionResult alert = RunUntilIdle("{F5}{F3}");
   EXPECT_EQ(Bytes(alert, 7, 25, 41), " Alert Number: 34") << alert;
   EXPECT_EQ(alert.bells, 1) << alert;
   // Any key closes the alert; the pull-down was closed before the command.
-  const SessionResult after = RunUntilIdle("{F5}{F2}x");
+  const SessionResult after = RunUntilIdle("{F5}{F3}x");
   EXPECT_EQ(after.CharAt(24, 6), ' ') << after;
   EXPECT_EQ(after.CharAt(41, 2), ' ') << after;
 }

@@ -182,6 +182,52 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"head on a record in use", {2, 0, 1, 0}, 255, 2},
                       DamageCase{"chain longer than its count", {3, 0, 0, 0}, 255, 3}));
 
+// After a crash the header on disk is the one of the last close: its free
+// chain may name a record that was reused and holds live data since.
+TEST_F(DataFileTest, StaleChainNamingALiveRecordStopsWithoutOverwritingIt) {
+  DataFile f;
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  int16_t n = 0;
+  for (int i = 1; i <= 3; ++i) StoreNewRecord(f, n, Record(static_cast<uint8_t>(i)));
+  FreeRecord(f, 2);
+  CloseDataFile(f);  // the header says: record 2 is free
+  OpenDataFile(f, Name("T.DAT"), kLength);
+  StoreNewRecord(f, n, Record(0x42));
+  ASSERT_EQ(n, 2);
+  f.file.reset();  // the program ends without closing the file
+  const std::vector<uint8_t> before = FileBytes("T.DAT");
+
+  OpenDataFile(f, Name("T.DAT"), kLength);
+  ASSERT_EQ(f.FreeHead, 2);
+  auto halt = RunToHalt([&] { StoreNewRecord(f, n, Record(0x77)); });
+  ASSERT_TRUE(halt.halted);
+  EXPECT_EQ(halt.report, Report(255, Name("T.DAT"), 2));
+  EXPECT_EQ(RecordBytes("T.DAT", 2), Record(0x42));
+  EXPECT_EQ(FileBytes("T.DAT"), before);
+}
+
+// A free record whose link leads nowhere is not handed out either.
+TEST_F(DataFileTest, FreeLinkOutsideTheFileStopsAtTheRecordHoldingIt) {
+  for (int16_t link : {9, 5, -2, -32768}) {
+    DataFile f;
+    CreateDataFile(f, Name("T.DAT"), kLength);
+    int16_t n = 0;
+    for (int i = 1; i <= 4; ++i) StoreNewRecord(f, n, Record(static_cast<uint8_t>(i)));
+    FreeRecord(f, 3);
+    CloseDataFile(f);
+    PatchFile("T.DAT", 3 * kLength, {static_cast<uint8_t>(link & 0xFF),
+                                     static_cast<uint8_t>((link >> 8) & 0xFF)});
+    OpenDataFile(f, Name("T.DAT"), kLength);
+    EXPECT_FALSE(CheckFreeChain(f).empty()) << link;
+    auto halt = RunToHalt([&] { AllocateRecord(f, n); });
+    ASSERT_TRUE(halt.halted) << link;
+    EXPECT_EQ(halt.report, Report(255, Name("T.DAT"), 3)) << link;
+    EXPECT_EQ(f.FreeHead, 3) << link;
+    EXPECT_EQ(f.FreeCount, 1) << link;
+    f.file.reset();
+  }
+}
+
 TEST_F(DataFileTest, RecordNumbersOutsideTheFileEndInTheReport) {
   DataFile f;
   CreateDataFile(f, Name("T.DAT"), kLength);

@@ -33,4 +33,9 @@ inline constexpr bool kHasExtraColors = true;
 // Printer code strings keep their NUL bytes.
 inline constexpr bool kPrinterCodesKeepNul = false;
 
+// After a deletion the scientific-name index is put back beside the deleted
+// plant, and N)ext and L)ast step once without wrapping at the ends. (KVW
+// leaves it without a position.)
+inline constexpr bool kDeleteKeepsPosition = true;
+
 }  // namespace kv::edition

@@ -33,4 +33,9 @@ inline constexpr bool kHasExtraColors = false;
 // Printer code strings keep their NUL bytes.
 inline constexpr bool kPrinterCodesKeepNul = true;
 
+// After a deletion the scientific-name index has no position: the next N)ext
+// shows the first plant and L)ast the last. (KVG puts the position back
+// beside the deleted plant.)
+inline constexpr bool kDeleteKeepsPosition = false;
+
 }  // namespace kv::edition

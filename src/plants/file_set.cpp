@@ -1,0 +1,168 @@
+// The File menu's commands: New, Open, Close and Info.
+//
+// New and Open leave the set open and switch the menus to the open state;
+// Close writes the headers of the three files and switches back. A New or an
+// Open that fails leaves no file set open, the menus as they were.
+#include "plants/file_set.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "edition.hpp"
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "platform/services.hpp"
+#include "platform/system_info.hpp"
+#include "ui/alert.hpp"
+#include "ui/catalog.hpp"
+#include "ui/file_prompt.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/menus.hpp"
+#include "ui/strings.hpp"
+#include "ui/system_params.hpp"
+#include "ui/text_page.hpp"
+#include "ui/window.hpp"
+
+namespace kv {
+
+namespace {
+
+// New refuses to start with room for fewer records than this.
+constexpr int64_t kMinRecordsForNewFile = 15;
+// Bytes of a drive that Info does not count as room for records.
+constexpr int64_t kDiskReserve = 150'000;
+// The most records a data file can hold: record numbers are 16-bit.
+constexpr int64_t kMaxRecords = 32'767;
+// Free memory counted per record that the criteria search can load.
+constexpr int64_t kMemoryBytesPerRecord = 100;
+
+constexpr int kInfoLabelWidth = 45;
+constexpr int kInfoNumberWidth = 5;
+
+// The file-set prompts list the data files of the data directory.
+std::string DataFilePattern() { return "*" + std::string(edition::DataExt); }
+
+std::string RightJustified(std::string_view text, int width) {
+  const int pad = width - static_cast<int>(text.size());
+  return std::string(pad > 0 ? pad : 0, ' ') + std::string(text);
+}
+
+std::string Number(int64_t n) { return RightJustified(std::to_string(n), kInfoNumberWidth); }
+
+// Info's figures, from drive sizes that may be far beyond 32 bits.
+struct InfoFigures {
+  int64_t stored = 0;  // records the data drive could hold
+  int64_t added = 0;   // records that can still be added to the open file
+  int64_t memory = 0;  // records the criteria search can load
+};
+
+InfoFigures ComputeInfoFigures(int16_t record_count) {
+  FileSystem& files = *Services().files;
+  const int drive = Params().DataDrive;
+  InfoFigures f;
+  const int64_t size = files.DiskSize(drive);
+  // A drive smaller than the reserve has room for none, not for a negative
+  // number of records.
+  f.stored = std::clamp((size - kDiskReserve) / kDiskBytesPerRecord, int64_t{0}, kMaxRecords);
+  const int64_t free = files.DiskFree(drive);
+  f.added = free > 0 ? free / kDiskBytesPerRecord : 0;
+  f.added = std::min(f.added, kMaxRecords - record_count);
+  const int64_t memory = Services().system != nullptr ? Services().system->AvailableMemory() : 0;
+  f.memory = std::clamp(memory / kMemoryBytesPerRecord, int64_t{0}, kMaxRecords);
+  return f;
+}
+
+}  // namespace
+
+void ResetFileSet() {
+  FileSet& fs = TheFileSet();
+  // The handles are dropped without writing anything: this is a fresh start,
+  // not a close.
+  ResetPageCache();
+  fs.Data.file.reset();
+  fs.SciIndex.pages.file.reset();
+  fs.ComIndex.pages.file.reset();
+  fs.OpenName.Clear();
+}
+
+void NewFileSet() {
+  const int64_t free = Services().files->DiskFree(Params().DataDrive);
+  if (free / kDiskBytesPerRecord < kMinRecordsForNewFile) {
+    ShowAlert(kAlertNoSpaceForNewFile);
+    return;
+  }
+  PStr<80> name;
+  if (!AskNewFileName(name, MiscTexts[misc::kNewFileToCreate].view(), DataFilePattern())) return;
+  FileSet& fs = TheFileSet();
+  if (int alert = CreateSetFiles(fs, name.view()); alert != 0) {
+    ShowAlert(static_cast<AlertNo>(alert));
+    return;
+  }
+  MenusForOpenFileSet();
+  fs.OpenName = UpperCase(name.view());
+}
+
+void OpenFileSet() {
+  PStr<80> name;
+  if (!AskExistingFileName(name, MiscTexts[misc::kFileToOpen].view(), DataFilePattern())) return;
+  FileSet& fs = TheFileSet();
+  if (int alert = OpenSetFiles(fs, name.view()); alert != 0) {
+    ShowAlert(static_cast<AlertNo>(alert));
+    return;
+  }
+  MenusForOpenFileSet();
+  fs.OpenName = UpperCase(name.view());
+}
+
+void CloseFileSet() {
+  FileSet& fs = TheFileSet();
+  CloseSetFiles(fs);
+  fs.OpenName.Clear();
+  MenusForClosedFileSet();
+}
+
+void ShowFileInfo() {
+  FileSet& fs = TheFileSet();
+  Screen& screen = TheScreen();
+  OpenWindow(WindowTable[kWinFileInfo]);
+
+  const int16_t total = RecordCount(fs.Data);
+  const int16_t live = LiveRecordCount(fs.Data);
+  const InfoFigures f = ComputeInfoFigures(total);
+  const std::string current = Services().files->CurrentDirectory();
+  const std::string short_name(edition::ShortName);
+  const DerivedParams& location = Derived();
+
+  std::array<std::string, kPageLines + 1> values;  // entry i is line i's value
+  values[1] = fs.OpenName.str();
+  values[2] = Number(live);
+  values[3] = Number(total - live - 1);
+  values[4] = Number(total - 1);
+  values[6] = Number(f.memory);
+  values[8] = Number(f.stored);
+  values[11] = Number(f.added);
+  values[13] = current.substr(0, 2);
+  values[14] = current.size() > 2 ? current.substr(2) : "";
+  values[16] = location.DataDrivePrefix.empty() ? short_name + " default drive"
+                                                : location.DataDrivePrefix.str();
+  values[17] = location.DataPath.empty() ? short_name + " default dir." : location.DataPath.str();
+
+  // Each line keeps to its row: a long name or directory is cut at the
+  // window's edge rather than wrapped over the lines below it.
+  const Region inside = ActiveRegion();
+  const size_t width = static_cast<size_t>(inside.X2 - inside.X1 + 1);
+  const TextPage* labels = IntroPages[kFileInfoPage].get();
+  for (int i = 1; i <= kPageLines; ++i) {
+    std::string_view label = labels != nullptr ? labels->Line(i).view() : std::string_view{};
+    std::string line = RightJustified(label, kInfoLabelWidth) + values[i];
+    if (line.size() > width) line.resize(width);
+    screen.GotoXY(1, i);
+    screen.Write(line);
+  }
+  ReadKeyPress();
+  CloseWindow();
+}
+
+}  // namespace kv

@@ -1,0 +1,45 @@
+// Showing a found list on the record form.
+#include "exchange/print_record.hpp"
+#include "plants/file_set.hpp"
+#include "plants/record_form.hpp"
+#include "platform/screen.hpp"
+#include "search/found_list.hpp"
+#include "ui/alert.hpp"
+#include "ui/catalog.hpp"
+#include "ui/printer_ready.hpp"
+#include "ui/prompt.hpp"
+
+namespace kv {
+
+void ShowFoundList(const FoundList& list, int title) {
+  Screen& screen = TheScreen();
+  if (edition::SciNameFieldCount == 2) {
+    screen.GotoXY(1, 1);
+    screen.Write(MiscTexts[title].view());
+    screen.ClearToEndOfLine();
+  } else {
+    for (int row = 1; row <= 2; ++row) {
+      screen.GotoXY(1, row);
+      screen.ClearToEndOfLine();
+    }
+  }
+  ShowLabels();
+  FileSet& fs = TheFileSet();
+  for (const FoundNode& node : list.nodes) {
+    ClearFields();
+    const PlantRec record = ReadPlant(fs, node.RecNo);
+    ShowRecord(record);
+    for (;;) {
+      const int answer = AskKey(kPromptFoundListDisplay, 3, 21);
+      if (answer == 3) return;  // Q)uit
+      if (answer == 1) break;   // N)ext
+      if (PrinterReady(0)) {
+        PrintRecord(record, false);
+      } else {
+        ShowAlert(kAlertNoPrinter);
+      }
+    }
+  }
+}
+
+}  // namespace kv
