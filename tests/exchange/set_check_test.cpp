@@ -55,6 +55,7 @@ class SetCheckDamageTest : public SetCheckTest, public ::testing::WithParamInter
   std::string Sci() const { return SciFile("SET"); }
   std::string Com() const { return ComFile("SET"); }
   void Data(const std::function<void(DataFile&)>& body) { WithData(body); }
+  using SetCheckTest::WriteFileBytes;
   void Remove(const std::string& file) { std::filesystem::remove(Name(file)); }
   void Append(const std::string& file, size_t n) {
     std::vector<uint8_t> bytes = FileBytes(file);
@@ -70,6 +71,12 @@ std::vector<Damage> Damages() {
       {"data file missing", [](SetCheckDamageTest& t) { t.Remove(t.Dat()); }, "not found", false},
       {"data file with a broken record at its end",
        [](SetCheckDamageTest& t) { t.Append(t.Dat(), 3); }, "not a whole number", false},
+      {"data file shorter than its header",
+       [](SetCheckDamageTest& t) { t.WriteFileBytes(t.Dat(), {1, 2, 3}); }, "shorter than its header",
+       false},
+      {"index file shorter than its header",
+       [](SetCheckDamageTest& t) { t.WriteFileBytes(t.Sci(), {}); }, "shorter than its header",
+       true},
       {"header of an earlier close",
        [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 6, 3); }, "not closed properly", false},
       {"free chain out of range",
