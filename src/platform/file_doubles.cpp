@@ -42,8 +42,19 @@ class FaultyFileSystem::File final : public ForwardingBlockFile {
   int WriteAt(int64_t offset, const void* buffer, size_t length) override {
     State& s = *state_;
     if (s.cut_at >= 0 && s.writes >= s.cut_at) {
-      ++s.writes;
-      return s.how == Cut::kDrop ? io::kOk : s.code;
+      const int64_t write = s.writes++;
+      switch (s.how) {
+        case Cut::kFail:
+          return s.code;
+        case Cut::kDrop:
+          return io::kOk;
+        case Cut::kKill:
+          // Only the first cut write stops the program; anything that still
+          // writes while the stop unwinds is lost like the rest.
+          if (write == s.cut_at) throw ProgramKilled{write};
+          return io::kOk;
+      }
+      return io::kOk;
     }
     ++s.writes;
     return ForwardingBlockFile::WriteAt(offset, buffer, length);

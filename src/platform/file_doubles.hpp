@@ -5,7 +5,7 @@
 // files, indexes and text files behave as on disk everywhere else.
 // FixedSpaceFileSystem reports the free space and size that a test sets;
 // FaultyFileSystem counts the writes to its files and cuts them after a
-// given number, as a full disk or a crash would.
+// given number, as a full disk, a failing drive or a killed program would.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +78,12 @@ class FixedSpaceFileSystem : public ForwardingFileSystem {
   std::optional<int64_t> disk_size_;
 };
 
+// Thrown by the write at which a FaultyFileSystem cut with Cut::kKill stops
+// the program: the test catches it where the process would have died.
+struct ProgramKilled {
+  int64_t write = 0;  // the number of the write that did not land, from 0
+};
+
 // Counts the writes made to the files opened through it and, once cut,
 // lets no more of them reach the disk.
 class FaultyFileSystem : public ForwardingFileSystem {
@@ -85,6 +91,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   enum class Cut {
     kFail,  // the write answers the given code: a full disk, a failing drive
     kDrop,  // the write answers success and is lost: the machine stopped here
+    kKill,  // the write throws ProgramKilled, as a kill between two writes
+            // would stop the program; it and every later write are lost
   };
 
   using ForwardingFileSystem::ForwardingFileSystem;
@@ -95,6 +103,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void CutWritesAfter(int64_t allowed, Cut how, int code = io::kWriteError);
   // Lets writes through again.
   void Heal();
+  // Whether a write has been cut since the last CutWritesAfter.
+  bool cut() const { return state_->writes > state_->cut_at && state_->cut_at >= 0; }
 
  protected:
   std::unique_ptr<BlockFile> WrapFile(std::string_view dos_name,

@@ -70,6 +70,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Files are for one program at a time: an open file keeps an advisory
+  // lock, exclusive when open for reading and writing, shared when read
+  // only, and a create or open that would share a file against those terms
+  // answers io::kAccessDenied at once, changing nothing.
+  //
   // Creates the file, or empties an existing one, open for reading and writing.
   // A new file takes the name as given.
   virtual int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) = 0;

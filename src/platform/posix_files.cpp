@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -123,16 +124,39 @@ class PosixBlockFile final : public BlockFile {
   int fd_;
 };
 
-// Opens the path and keeps it only when it is a regular file. O_NONBLOCK
+// One program per file: every open file holds an advisory lock on it for as
+// long as it stays open, shared when opened for reading only, exclusive when
+// opened for reading and writing. A lock that another open file holds (in
+// this process or another) refuses the open with io::kAccessDenied, at once;
+// the program never waits for one. A file system that keeps no locks at all
+// lets the file open unlocked, as the program worked before locks.
+int LockFile(int fd, bool exclusive) {
+  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? io::kAccessDenied : io::kOk;
+  }
+  return io::kOk;
+}
+
+// Opens the path and keeps it only when it is a regular file, locked. O_NONBLOCK
 // keeps a named pipe of that name from stopping the program until a writer
-// comes; it does not change how regular files are read and written.
-int OpenRegular(const std::string& path, int flags, std::unique_ptr<BlockFile>* file) {
+// comes; it does not change how regular files are read and written. Creating
+// empties the file only once it is locked, so a file that another program has
+// open is never cut under it.
+int OpenRegular(const std::string& path, int flags, bool truncate,
+                std::unique_ptr<BlockFile>* file) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return IoClassFromErrno(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return io::kAccessDenied;  // as DOS answers for a directory
+  }
+  int rc = LockFile(fd, (flags & O_ACCMODE) != O_RDONLY);
+  if (rc == io::kOk && truncate && ::ftruncate(fd, 0) != 0) rc = IoClassFromErrno(errno);
+  if (rc != io::kOk) {
+    ::close(fd);
+    return rc;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *file = std::make_unique<PosixBlockFile>(fd);
@@ -153,14 +177,15 @@ class PosixFileSystem final : public FileSystem {
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override {
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
-    return OpenRegular(path, O_RDWR | O_CREAT | O_TRUNC, file);
+    return OpenRegular(path, O_RDWR | O_CREAT, /*truncate=*/true, file);
   }
 
   int OpenFile(std::string_view dos_name, OpenMode mode,
                std::unique_ptr<BlockFile>* file) override {
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
-    return OpenRegular(path, mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY, file);
+    return OpenRegular(path, mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY, /*truncate=*/false,
+                       file);
   }
 
   int RemoveFile(std::string_view dos_name) override {

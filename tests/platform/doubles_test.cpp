@@ -80,6 +80,26 @@ TEST_F(FileDoublesTest, FaultyCutsWritesAfterTheCount) {
   }
 }
 
+TEST_F(FileDoublesTest, AKillStopsAtTheCutWriteAndLosesEveryLaterOne) {
+  FaultyFileSystem files(*real_);
+  std::unique_ptr<BlockFile> a;
+  ASSERT_EQ(files.CreateFile(Dos("A.DAT"), &a), io::kOk);
+  files.CutWritesAfter(1, FaultyFileSystem::Cut::kKill);
+  EXPECT_EQ(a->WriteAt(0, "1", 1), io::kOk);
+  EXPECT_FALSE(files.cut());
+  try {
+    a->WriteAt(1, "2", 1);
+    ADD_FAILURE() << "the cut write came back";
+  } catch (const ProgramKilled& killed) {
+    EXPECT_EQ(killed.write, 1);
+  }
+  EXPECT_TRUE(files.cut());
+  EXPECT_EQ(a->WriteAt(2, "3", 1), io::kOk);  // unwinding code writes in vain
+  int64_t size = 0;
+  ASSERT_EQ(a->Size(&size), io::kOk);
+  EXPECT_EQ(size, 1);
+}
+
 TEST(SystemInfoTest, ReadsMemAvailableFromMeminfo) {
   struct Case {
     std::string text;

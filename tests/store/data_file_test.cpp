@@ -94,6 +94,7 @@ TEST_F(DataFileTest, HeaderSurvivesCloseAndCountComesFromTheFileSize) {
   StoreNewRecord(f, n, Record(1));
   StoreNewRecord(f, n, Record(1));
   EXPECT_EQ(n, 5);
+  f.file.reset();  // the program ends without closing: its lock goes with it
   DataFile again;
   OpenDataFile(again, Name("T.DAT"), kLength);
   EXPECT_EQ(RecordCount(again), 6);
@@ -267,6 +268,7 @@ TEST_F(DataFileTest, RecordNumbersStopAt32766) {
   EXPECT_EQ(n, 32766);
 
   // A file longer than 32,767 records is no engine file.
+  f.file.reset();
   std::filesystem::resize_file(Name("BIG.DAT"), 32768u * kSmall);
   DataFile big;
   halt = RunToHalt([&] { OpenDataFile(big, Name("BIG.DAT"), kSmall); });

@@ -1,0 +1,187 @@
+// A file set under a scripted series of adds, modifies and deletes, stopped
+// at every write in turn: by a kill (the write and everything after it lost)
+// and by a full disk (the write fails, the engine stops with its report).
+// After each stop the set is opened again and checked: no plant whose step
+// had finished is lost or changed, no deleted plant is back, and the set
+// goes on working.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_doubles.hpp"
+#include "platform/services.hpp"
+#include "../store/store_test_support.hpp"
+#include "crash_harness.hpp"
+
+namespace kv {
+namespace {
+
+using namespace reliability_test;
+
+// Enough plants for trees of two levels with several leaves each, so that
+// the five cached pages are reused and pages are written in mid-session.
+constexpr int kInitialPlants = 60;
+
+class CrashTest : public store_test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    faulty_ = std::make_unique<FaultyFileSystem>(*posix_);
+    Services().files = faulty_.get();
+    base_ = Name("CRASH");
+    FileSet fs;
+    ASSERT_EQ(CreateSetFiles(fs, base_), 0);
+    ScriptRun setup = RunScript(fs, base_, SetupScript(kInitialPlants), {});
+    ASSERT_FALSE(setup.killed || !setup.halt_report.empty());
+    start_ = setup.done;
+    for (const std::string& file : Files()) template_.push_back(FileBytes(file));
+  }
+
+  std::vector<std::string> Files() const {
+    return {"CRASH" + std::string(edition::DataExt), "CRASH" + std::string(edition::SciExt),
+            "CRASH" + std::string(edition::ComExt)};
+  }
+  // The set as the setup closed it, and the engine as at start-up.
+  void Restore() {
+    const std::vector<std::string> files = Files();
+    for (size_t i = 0; i < files.size(); ++i) WriteFileBytes(files[i], template_[i]);
+    ResetFileEngine();
+    ClearHaltReport();
+    faulty_->Heal();
+  }
+
+  // The writes of the whole session when nothing stops it.
+  int64_t SessionWrites() {
+    Restore();
+    FileSet fs;
+    const int64_t before = faulty_->writes();
+    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+    EXPECT_FALSE(run.killed || !run.halt_report.empty()) << run.halt_report;
+    session_end_ = run;
+    return faulty_->writes() - before;
+  }
+
+  struct Tally {
+    int cases = 0;
+    int lost = 0;       // plants lost, changed, doubled or come back
+    int unsound = 0;    // indexes that disagree with the data or themselves
+    int refused = 0;    // adding to the set afterwards ended in the engine's report
+    int lost_later = 0;  // adding to the set afterwards lost or changed plants
+    std::vector<std::string> first_failures;
+    void Note(int64_t n, const std::string& what) {
+      if (first_failures.size() < 5) first_failures.push_back("cut at write " +
+                                                               std::to_string(n) + ": " + what);
+    }
+  };
+
+  // After a stop at write n: open the set, check it against the run, then
+  // add plants and check again after closing and opening.
+  void RecoverAndCheck(int64_t n, const ScriptRun& run, Tally& tally) {
+    ++tally.cases;
+    FileSet fs;
+    store_test::Halt halt = store_test::RunToHalt([&] {
+      if (OpenSetFiles(fs, base_) != 0) throw std::runtime_error("the set would not open");
+    });
+    if (halt.halted) {
+      ++tally.lost;
+      tally.Note(n, "opening ended in the report " + halt.report);
+      return;
+    }
+    SetCheck check = CheckSetAgainst(fs, run);
+    if (!check.data_problems.empty()) {
+      ++tally.lost;
+      tally.Note(n, check.data_problems.front());
+    }
+    if (!check.index_problems.empty()) {
+      ++tally.unsound;
+      tally.Note(n, check.index_problems.front());
+    }
+    // The set goes on: three more plants, closed, opened, checked.
+    ScriptRun more;
+    more.done = check.found;
+    halt = store_test::RunToHalt([&] {
+      SetModel model = check.found;
+      for (int k = 0; k < 3; ++k) RunStep(fs, base_, {Step::kAdd, 1000 + k}, model);
+      RunStep(fs, base_, {Step::kClose}, model);
+      RunStep(fs, base_, {Step::kOpen}, model);
+      more.done = model;
+    });
+    if (halt.halted) {
+      ++tally.refused;
+      tally.Note(n, "adding after the stop ended in the report " + halt.report);
+      AbandonFileSet(fs);
+      return;
+    }
+    SetCheck after = CheckSetAgainst(fs, more);
+    if (!after.data_problems.empty()) {
+      ++tally.lost_later;
+      tally.Note(n, "after adding: " + after.data_problems.front());
+    }
+    CloseSetFiles(fs);
+  }
+
+  std::string Summary(const char* fault, const Tally& t) const {
+    std::string text = std::string(fault) + ": " + std::to_string(t.cases) + " cases, " +
+                       std::to_string(t.lost) + " lost or changed plants, " +
+                       std::to_string(t.unsound) + " unsound indexes, " +
+                       std::to_string(t.refused) + " refusing new plants, " +
+                       std::to_string(t.lost_later) + " losing plants when adding";
+    for (const std::string& f : t.first_failures) text += "\n  " + f;
+    return text;
+  }
+
+  std::unique_ptr<FaultyFileSystem> faulty_;
+  std::string base_;
+  SetModel start_;
+  ScriptRun session_end_;
+  std::vector<std::vector<uint8_t>> template_;
+};
+
+TEST_F(CrashTest, TheUncutSessionLeavesASoundSet) {
+  const int64_t writes = SessionWrites();
+  EXPECT_GT(writes, 100);
+  FileSet fs;
+  ASSERT_EQ(OpenSetFiles(fs, base_), 0);
+  SetCheck check = CheckSetAgainst(fs, session_end_);
+  EXPECT_NE(check.found, start_);
+  EXPECT_TRUE(check.data_problems.empty()) << check.data_problems.front();
+  EXPECT_TRUE(check.index_problems.empty()) << check.index_problems.front();
+  CloseSetFiles(fs);
+}
+
+TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
+  const int64_t writes = SessionWrites();
+  Tally tally;
+  for (int64_t n = 0; n < writes; ++n) {
+    Restore();
+    faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
+    FileSet fs;
+    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+    ASSERT_TRUE(run.killed) << "write " << n;
+    faulty_->Heal();
+    RecoverAndCheck(n, run, tally);
+  }
+  std::printf("%s\n", Summary("kill", tally).c_str());
+  EXPECT_EQ(tally.lost, 0) << Summary("kill", tally);
+}
+
+TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
+  const int64_t writes = SessionWrites();
+  Tally tally;
+  for (int64_t n = 0; n < writes; ++n) {
+    Restore();
+    faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
+    FileSet fs;
+    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+    ASSERT_EQ(run.halt_report.rfind("File engine I/O error 240\n", 0), 0u)
+        << "write " << n << ": " << run.halt_report;
+    faulty_->Heal();  // room made on the disk
+    RecoverAndCheck(n, run, tally);
+  }
+  std::printf("%s\n", Summary("full disk", tally).c_str());
+  EXPECT_EQ(tally.lost, 0) << Summary("full disk", tally);
+}
+
+}  // namespace
+}  // namespace kv
