@@ -27,8 +27,6 @@ class CrashTest : public store_test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    faulty_ = std::make_unique<FaultyFileSystem>(*posix_);
-    Services().files = faulty_.get();
     base_ = Name("CRASH");
     FileSet fs;
     ASSERT_EQ(CreateSetFiles(fs, base_), 0);
@@ -48,21 +46,20 @@ class CrashTest : public store_test::EngineTest {
     for (size_t i = 0; i < files.size(); ++i) WriteFileBytes(files[i], template_[i]);
     ResetFileEngine();
     ClearHaltReport();
-    faulty_->Heal();
+    Faulty().Heal();
   }
 
   // The writes of the whole session when nothing stops it.
   int64_t SessionWrites() {
     Restore();
     FileSet fs;
-    const int64_t before = faulty_->writes();
+    const int64_t before = Faulty().writes();
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     EXPECT_FALSE(run.killed || !run.halt_report.empty()) << run.halt_report;
     session_end_ = run;
-    return faulty_->writes() - before;
+    return Faulty().writes() - before;
   }
 
-  std::unique_ptr<FaultyFileSystem> faulty_;
   std::string base_;
   SetModel start_;
   ScriptRun session_end_;
@@ -86,11 +83,11 @@ TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
   Tally tally;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
-    faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
+    Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
     FileSet fs;
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     ASSERT_TRUE(run.killed) << "write " << n;
-    faulty_->Heal();
+    Faulty().Heal();
     RecoverAndCheck(base_, n, run, tally);
   }
   std::printf("%s\n", tally.Summary("kill").c_str());
@@ -102,12 +99,12 @@ TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   Tally tally;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
-    faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
+    Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
     FileSet fs;
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     ASSERT_EQ(run.halt_report.rfind("File engine I/O error 240\n", 0), 0u)
         << "write " << n << ": " << run.halt_report;
-    faulty_->Heal();  // room made on the disk
+    Faulty().Heal();  // room made on the disk
     RecoverAndCheck(base_, n, run, tally);
   }
   std::printf("%s\n", tally.Summary("full disk").c_str());
