@@ -60,6 +60,7 @@ constexpr std::array<std::string_view, kAlertCount + 1> kAlertTexts = {
     /* 33 */ "Not enough space on disk to create export file",
     /* 34 */ "Sorry, this section is not available at this time.",
     /* 35 */ "The indexes do not match the data file. Close the file set and rebuild its indexes.",
+    /* 36 */ " plants were left out: a file set holds at most 32,766 plants.",
 };
 
 // The single-key questions and the letters that answer them.

@@ -29,7 +29,7 @@ struct PromptSpec {
   PStr<5> Keys;   // accepted keys in capitals; answer k is Keys[k-1]
 };
 
-inline constexpr int kAlertCount = 35;
+inline constexpr int kAlertCount = 36;
 inline constexpr int kPromptCount = 17;
 inline constexpr int kMiscTextCount = 47;
 inline constexpr int kWindowCount = 18;
@@ -82,6 +82,8 @@ inline constexpr AlertNo kAlertNoSpaceForExport = 33;
 inline constexpr AlertNo kAlertNotAvailable = 34;
 // The scientific-name index holds no key for the live records of the data file.
 inline constexpr AlertNo kAlertIndexesDamaged = 35;
+// Shown with the count in front: plants an import or merge could not number.
+inline constexpr AlertNo kAlertRecordsLeftOut = 36;
 
 // Prompt numbers.
 inline constexpr int kPromptBrowse = 1;            // N)ext Record, L)ast Record, P)rint Record, Q)uit Search

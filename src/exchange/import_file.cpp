@@ -1,0 +1,84 @@
+#include "exchange/import_file.hpp"
+
+#include <memory>
+#include <string>
+
+#include "exchange/import_line.hpp"
+#include "exchange/record_limit.hpp"
+#include "plants/file_set.hpp"
+#include "platform/services.hpp"
+
+namespace kv {
+
+bool CreateImportSet(std::string_view name, ExchangeReport& report, ImportResult& result) {
+  CreateDataFile(TheFileSet().Data, DataFileName(name), edition::RecordLength);
+  if (LastOpOK) return true;
+  ReportAlert(report, kAlertProblemsOpeningData);
+  result.failure = kAlertProblemsOpeningData;
+  return false;
+}
+
+void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportResult& result) {
+  FileSystem& files = *Services().files;
+  std::unique_ptr<TextReader> reader;
+  if (OpenTextFile(files, text_name, &reader) != io::kOk) {
+    ReportAlert(report, kAlertProblemsOpeningImport);
+    result.failure = kAlertProblemsOpeningImport;
+    return;
+  }
+  int32_t total = 0;
+  std::string line;
+  while (reader->ReadLine(&line, 0)) ++total;
+  reader->Close();
+  reader.reset();
+  result.lines = total;
+  if (OpenTextFile(files, text_name, &reader) != io::kOk) {
+    ReportAlert(report, kAlertProblemsOpeningImport);
+    result.failure = kAlertProblemsOpeningImport;
+    return;
+  }
+  ImportRecords(*reader, total, TheFileSet().Data, report, result);
+  reader->Close();
+}
+
+void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport& report,
+                   ImportResult& result) {
+  report.BeginProgress(MiscTexts[misc::kImporting].view());
+  int32_t counter = 0;
+  while (!f.AtEnd()) {
+    PlantRec record;
+    const ImportLineResult line = ParseImportLine(f, record);
+    if (DataFileFull(data)) {
+      // Past the last record number: the rest is read only to be counted.
+      ++result.left_out;
+      continue;
+    }
+    if (!line.ok) {
+      ++result.bad_lines;
+      ReportAlertWith(report, kAlertImportRecord, ImportErrorNames(record));
+    }
+    const RecordBytes bytes = EncodeRecord(record);
+    int16_t rec_no = 0;
+    StoreNewRecord(data, rec_no, bytes);
+    ++result.stored;
+    ++counter;
+    report.Progress(std::min(counter, total), total);
+  }
+  report.EndProgress();
+}
+
+void FinishImport(std::string_view name, ExchangeReport& report, ImportResult& result) {
+  CloseDataFile(TheFileSet().Data);
+  if (result.left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, result.left_out);
+  result.rebuild = RebuildIndexes(name, report);
+}
+
+ImportResult ImportSet(std::string_view name, std::string_view text_name, ExchangeReport& report) {
+  ImportResult result;
+  if (!CreateImportSet(name, report, result)) return result;
+  ImportTextFile(text_name, report, result);
+  FinishImport(name, report, result);
+  return result;
+}
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+// Import: a new file set built from a text file in the coded tab-delimited
+// form (import_line.hpp), one plant a line.
+//
+// The new data file is created first; the text file is read to its end with
+// the meter, every parsed plant stored at a new record number (also one cut
+// short by a bad criterion, after alert 31 naming it), and the set is then
+// completed by the index rebuild, which drops repeated scientific names
+// (alert 28). A text file that cannot be read leaves an empty set with its
+// indexes. No more plants are stored than record numbers exist.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "exchange/exchange_report.hpp"
+#include "exchange/rebuild.hpp"
+#include "platform/text_files.hpp"
+#include "store/data_file.hpp"
+
+namespace kv {
+
+struct ImportResult {
+  AlertNo failure = 0;    // 29: no data file; 32: the text file would not open
+  int32_t lines = 0;      // lines of the text file, the meter's total
+  int32_t stored = 0;     // plants appended to the data file
+  int32_t bad_lines = 0;  // plants cut short by a bad criterion (alert 31)
+  int32_t left_out = 0;   // plants read after the last record number was used
+  RebuildResult rebuild;
+};
+
+// Creates the data file of the new set name in the file set's data handle.
+// False, after alert 29, when it cannot be created.
+bool CreateImportSet(std::string_view name, ExchangeReport& report, ImportResult& result);
+
+// Counts the lines of the text file text_name (the full name with its
+// extension), opens it again and appends its plants to the file set's data
+// file. Alert 32 when it cannot be opened.
+void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportResult& result);
+
+// Appends the plants of f to data with the meter over total lines.
+void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport& report,
+                   ImportResult& result);
+
+// Closes the new data file and builds its indexes (RebuildIndexes); reports
+// the plants left out at the record limit first.
+void FinishImport(std::string_view name, ExchangeReport& report, ImportResult& result);
+
+// The whole import for callers that know both names: a new set name from
+// the text file text_name.
+ImportResult ImportSet(std::string_view name, std::string_view text_name, ExchangeReport& report);
+
+// The Utility, Import command.
+void ImportFile();
+
+}  // namespace kv

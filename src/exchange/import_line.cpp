@@ -1,0 +1,74 @@
+#include "exchange/import_line.hpp"
+
+#include "plant_layout.hpp"
+
+namespace kv {
+
+std::string ReadTabField(TextReader& f) {
+  std::string field;
+  char c;
+  while (f.ReadChar(&c)) {
+    if (c == '\t') break;
+    if (field.size() < kMaxTabField) field += c;
+  }
+  return field;
+}
+
+std::optional<int16_t> ImportNumber(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  if (i == field.size()) return std::nullopt;
+  int32_t value = 0;
+  for (; i < field.size(); ++i) {
+    if (field[i] < '0' || field[i] > '9') return std::nullopt;
+    value = value * 10 + (field[i] - '0');
+    if (value > 32768) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > 32767) return std::nullopt;
+  return static_cast<int16_t>(value);
+}
+
+ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
+  ImportLineResult result;
+  record = PlantRec{};
+  for (int field = 1; field <= 3; ++field) SetFieldText(record, field, ReadTabField(f));
+  for (int k = 1; k <= edition::CritCount; ++k) {
+    const std::optional<int16_t> value = ImportNumber(ReadTabField(f));
+    if (!value) {
+      result.ok = false;
+      f.SkipLine();
+      return result;
+    }
+    const int field = 3 + k;
+    // The edition's lists are the catalog's, and need no start-up.
+    const int count = edition::kChoiceLists[static_cast<size_t>(ChoiceListOfField(field))].Count;
+    SetFieldCode(record, field, *value >= 0 && *value <= count ? static_cast<uint8_t>(*value) : 0);
+  }
+  for (int slot = 1; slot <= edition::UsesCount; ++slot) {
+    const std::optional<int16_t> value = ImportNumber(ReadTabField(f));
+    SetFieldCode(record, 26 + slot, value ? static_cast<uint8_t>(*value & 0xFF) : 0);
+  }
+  SetFieldText(record, 32, ReadTabField(f));
+  SetFieldText(record, 33, ReadTabField(f));
+  std::string note3;
+  f.ReadLine(&note3, static_cast<size_t>(edition::NoteSize));
+  SetFieldText(record, 34, note3);
+  return result;
+}
+
+std::string ImportErrorNames(const PlantRec& record) {
+  std::string names(FieldText(record, 1));
+  for (int field = 2; field <= edition::SciNameFieldCount; ++field) {
+    names += ' ';
+    names += FieldText(record, field);
+  }
+  return names;
+}
+
+}  // namespace kv

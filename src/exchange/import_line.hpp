@@ -1,0 +1,52 @@
+// Reading one plant from a line of coded tab-delimited text.
+//
+// The coded form has 34 fields separated by single tabs: the three name
+// fields, the codes of criteria 1 to 23, the codes of the five use slots, and
+// the three note lines; the line ends with CR LF. Line ends are not field
+// separators: a line with too few fields runs on into the next, and the last
+// field of the first takes in the line end. Note 3 is the rest of the line.
+//
+// The text is outside input: every field is cut to its room, every code is
+// checked, and a field without a tab ends at the end of the file, so no text
+// can make the parser read past its end, loop, or hold more than one short
+// field in memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plants/plant_record.hpp"
+#include "platform/text_files.hpp"
+
+namespace kv {
+
+// The longest field text kept; the rest of a longer field is read and dropped.
+inline constexpr size_t kMaxTabField = 255;
+
+// The characters up to the next tab (which is dropped) or the end of the
+// file, cut to kMaxTabField. CR and LF met on the way are part of the field.
+std::string ReadTabField(TextReader& f);
+
+// A field as a decimal integer: leading blanks, then an optional sign, then
+// one or more digits and nothing else, within -32,768 to 32,767. Nothing for
+// an empty field or any other text.
+std::optional<int16_t> ImportNumber(std::string_view field);
+
+struct ImportLineResult {
+  bool ok = true;  // false: a criterion field was not a number
+};
+
+// Reads the next plant into record. On a criterion that is not a number it
+// stops there with result.ok false, having skipped the rest of the line; the
+// names and the criteria read so far stay in the record. A criterion outside
+// its choice list is stored as 0; a use slot keeps the low 8 bits of its
+// number (0 when it is not a number).
+ImportLineResult ParseImportLine(TextReader& f, PlantRec& record);
+
+// The names alert 31 shows for a record: its scientific name, with a blank
+// between genus and species where the edition stores them apart.
+std::string ImportErrorNames(const PlantRec& record);
+
+}  // namespace kv

@@ -1,0 +1,80 @@
+#include "exchange/merge.hpp"
+
+#include <array>
+
+#include "exchange/record_limit.hpp"
+#include "plants/file_set.hpp"
+#include "platform/dos_names.hpp"
+#include "store/byte_order.hpp"
+
+namespace kv {
+
+bool CreateMergeSet(std::string_view new_name, ExchangeReport& report, MergeResult& result) {
+  CreateDataFile(TheFileSet().Data, DataFileName(new_name), edition::RecordLength);
+  if (LastOpOK) return true;
+  ReportAlert(report, kAlertProblemsOpeningData);
+  result.failure = kAlertProblemsOpeningData;
+  return false;
+}
+
+AlertNo MergeOldSet(std::string_view new_name, std::string_view old_name, ExchangeReport& report,
+                    MergeResult& result) {
+  if (EqualIgnoringCase(old_name, new_name)) {
+    ReportAlert(report, kAlertMergeWithItself);
+    ++result.refused_sets;
+    return kAlertMergeWithItself;
+  }
+  DataFile old;
+  OpenDataFile(old, DataFileName(old_name), edition::RecordLength);
+  if (!LastOpOK) {
+    ReportAlert(report, kAlertProblemsOpeningData);
+    ++result.refused_sets;
+    return kAlertProblemsOpeningData;
+  }
+  CopyLiveRecords(old, TheFileSet().Data, report, result);
+  CloseDataFile(old);
+  ++result.merged_sets;
+  return 0;
+}
+
+void CopyLiveRecords(DataFile& old, DataFile& new_data, ExchangeReport& report,
+                     MergeResult& result) {
+  report.BeginProgress(MiscTexts[misc::kMerging].view());
+  int32_t counter = LiveRecordCount(new_data);
+  const int32_t total = LiveRecordCount(old) + LiveRecordCount(new_data);
+  const int16_t count = RecordCount(old);
+  // The engine's RecordBuffer carries free-chain links; the copy goes
+  // through a buffer of its own.
+  std::array<uint8_t, edition::RecordLength> record{};
+  for (int r = 1; r < count; ++r) {
+    ReadRecord(old, static_cast<int16_t>(r), record);
+    if (GetInt16LE(record.data()) != 0) continue;
+    if (DataFileFull(new_data)) {
+      ++result.left_out;
+      continue;
+    }
+    int16_t n = 0;
+    StoreNewRecord(new_data, n, record);
+    ++result.copied;
+    ++counter;
+    report.Progress(std::min(counter, total), total);
+  }
+  report.EndProgress();
+}
+
+void FinishMerge(std::string_view new_name, ExchangeReport& report, MergeResult& result) {
+  CloseDataFile(TheFileSet().Data);
+  if (result.left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, result.left_out);
+  result.rebuild = RebuildIndexes(new_name, report);
+}
+
+MergeResult MergeSets(std::string_view new_name, std::span<const std::string> old_names,
+                      ExchangeReport& report) {
+  MergeResult result;
+  if (!CreateMergeSet(new_name, report, result)) return result;
+  for (const std::string& old_name : old_names) MergeOldSet(new_name, old_name, report, result);
+  FinishMerge(new_name, report, result);
+  return result;
+}
+
+}  // namespace kv

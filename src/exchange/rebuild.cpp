@@ -1,0 +1,82 @@
+#include "exchange/rebuild.hpp"
+
+#include "exchange/free_chain.hpp"
+#include "plants/file_set.hpp"
+#include "plants/plant_keys.hpp"
+#include "plants/plant_record.hpp"
+#include "store/index_ops.hpp"
+
+namespace kv {
+
+RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
+  RebuildResult result;
+  FileSet& fs = TheFileSet();
+  DataFile data;
+  OpenDataFile(data, DataFileName(name), edition::RecordLength);
+  if (!LastOpOK) {
+    ReportAlert(report, kAlertOpenDataFile);
+    result.failure = kAlertOpenDataFile;
+    return result;
+  }
+  CreateIndexFile(fs.SciIndex, SciIndexName(name), MaxKeyLength, false);
+  if (!LastOpOK) {
+    ReportAlert(report, kAlertOpenSciIndex);
+    CloseDataFile(data);
+    result.failure = kAlertOpenSciIndex;
+    return result;
+  }
+  CreateIndexFile(fs.ComIndex, ComIndexName(name), MaxKeyLength, true);
+  if (!LastOpOK) {
+    ReportAlert(report, kAlertOpenComIndex);
+    CloseDataFile(data);
+    CloseIndexFile(fs.SciIndex);
+    result.failure = kAlertOpenComIndex;
+    return result;
+  }
+  // Duplicates are freed onto the chain, so it must be sound before the keys
+  // go in.
+  if (!CheckFreeChainAgainstRecords(data).empty()) {
+    RebuildFreeChain(data);
+    result.chain_rebuilt = true;
+  }
+  AddAllKeys(data, report, result);
+  CloseDataFile(data);
+  CloseIndexFile(fs.SciIndex);
+  CloseIndexFile(fs.ComIndex);
+  return result;
+}
+
+void AddAllKeys(DataFile& data, ExchangeReport& report, RebuildResult& result) {
+  FileSet& fs = TheFileSet();
+  report.BeginProgress(MiscTexts[misc::kRebuilding].view());
+  const int32_t total = LiveRecordCount(data);
+  int32_t keys_added = 0;
+  int16_t duplicates = 0;
+  const int16_t count = RecordCount(data);
+  for (int r = 1; r < count; ++r) {
+    const auto rec_no = static_cast<int16_t>(r);
+    ReadRecord(data, rec_no, RecordBuffer);
+    const PlantRec rec =
+        DecodeRecord(std::span<const uint8_t>(RecordBuffer.data(), edition::RecordLength));
+    if (rec.Status != 0) continue;
+    IndexKey key = MakeSciKey(rec);
+    int16_t n = rec_no;
+    InsertKey(fs.SciIndex, n, key);
+    if (LastOpOK) {
+      key = MakeComKey(rec.CommonName.view());
+      n = rec_no;
+      InsertKey(fs.ComIndex, n, key);
+      ++keys_added;
+      report.Progress(keys_added, total);
+    } else {
+      FreeRecord(data, rec_no);
+      ++duplicates;
+    }
+  }
+  if (duplicates > 0) ReportCountAlert(report, kAlertDuplicatesDeleted, duplicates);
+  report.EndProgress();
+  result.keys_added = keys_added;
+  result.duplicates = duplicates;
+}
+
+}  // namespace kv

@@ -1,0 +1,165 @@
+#include "exchange/set_check.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "exchange/free_chain.hpp"
+#include "plants/file_set.hpp"
+#include "plants/plant_keys.hpp"
+#include "plants/plant_record.hpp"
+#include "store/data_file.hpp"
+#include "store/index_file.hpp"
+#include "store/index_ops.hpp"
+#include "store/tree_check.hpp"
+
+namespace kv {
+
+namespace {
+
+// Detailed lines of one kind kept per file; the rest are counted.
+constexpr int kMaxDetails = 10;
+
+class Findings {
+ public:
+  explicit Findings(std::vector<std::string>& out) : out_(out) {}
+  void Add(const std::string& line) {
+    if (details_ < kMaxDetails) out_.push_back(line);
+    ++details_;
+  }
+  void Summarise(const std::string& what) {
+    if (details_ > kMaxDetails)
+      out_.push_back("... and " + std::to_string(details_ - kMaxDetails) + " more " + what);
+  }
+
+ private:
+  std::vector<std::string>& out_;
+  int details_ = 0;
+};
+
+// Gives up the file without writing its header.
+void Release(DataFile& f) {
+  if (f.file) f.file->Close();
+  f.file.reset();
+}
+
+void CheckSize(const DataFile& f, const std::string& label, std::vector<std::string>& out) {
+  int64_t size = 0;
+  if (f.file->Size(&size) == io::kOk && size % f.record_length != 0)
+    out.push_back(label + ": its size of " + std::to_string(size) +
+                  " bytes is not a whole number of " + std::to_string(f.record_length) +
+                  "-byte records");
+  if (f.CountAtClose != f.record_count)
+    out.push_back(label + ": the header counts " + std::to_string(f.CountAtClose) +
+                  " records at its last close, the file holds " + std::to_string(f.record_count) +
+                  ": it was not closed properly");
+}
+
+struct LiveRecord {
+  bool live = false;
+  IndexKey sci_key;
+  IndexKey com_key;
+};
+
+std::string Quoted(const IndexKey& key) {
+  std::string_view text = key.view();
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return "\"" + std::string(text) + "\"";
+}
+
+// Checks one index against the live records.
+void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveRecord>& records,
+                int16_t record_count, std::vector<std::string>& out) {
+  const std::string label = std::string(file_name);
+  IndexFile ix;
+  OpenIndexFile(ix, file_name, MaxKeyLength, !sci);
+  if (!LastOpOK) {
+    out.push_back(label + ": not found");
+    return;
+  }
+  CheckSize(ix.pages, label, out);
+  std::vector<std::string> tree = CheckIndexTree(ix, record_count);
+  for (const std::string& line : tree) out.push_back(label + ": " + line);
+  if (!tree.empty()) {
+    out.push_back(label + ": keys not compared with the records, the tree being damaged");
+    Release(ix.pages);
+    return;
+  }
+  std::vector<int> filed(records.size(), 0);
+  Findings wrong(out);
+  ResetKeyPosition(ix);
+  for (;;) {
+    int16_t rec_no = 0;
+    IndexKey key;
+    StepNextKey(ix, rec_no, key);
+    if (!LastOpOK) break;
+    const auto r = static_cast<size_t>(rec_no);
+    if (rec_no < 1 || r >= records.size()) {
+      wrong.Add(label + ": key " + Quoted(key) + " names record " + std::to_string(rec_no) +
+                ", outside the data file");
+      continue;
+    }
+    ++filed[r];
+    if (!records[r].live) {
+      wrong.Add(label + ": key " + Quoted(key) + " names record " + std::to_string(rec_no) +
+                ", which is free");
+    } else if (key != (sci ? records[r].sci_key : records[r].com_key)) {
+      wrong.Add(label + ": key " + Quoted(key) + " names record " + std::to_string(rec_no) +
+                ", whose key is " + Quoted(sci ? records[r].sci_key : records[r].com_key));
+    }
+  }
+  wrong.Summarise("keys that do not match their records");
+  Findings missing(out);
+  for (size_t r = 1; r < records.size(); ++r) {
+    if (!records[r].live) continue;
+    if (filed[r] == 0)
+      missing.Add(label + ": record " + std::to_string(r) + " (" +
+                  Quoted(sci ? records[r].sci_key : records[r].com_key) + ") is not filed");
+    else if (filed[r] > 1)
+      missing.Add(label + ": record " + std::to_string(r) + " is filed " +
+                  std::to_string(filed[r]) + " times");
+  }
+  missing.Summarise("records not filed once");
+  Release(ix.pages);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckFileSet(std::string_view name) {
+  std::vector<std::string> out;
+  const std::string data_name = DataFileName(name);
+  DataFile data;
+  OpenDataFile(data, data_name, edition::RecordLength);
+  if (!LastOpOK) {
+    out.push_back(data_name + ": not found");
+    return out;
+  }
+  CheckSize(data, data_name, out);
+  for (const std::string& line : CheckFreeChainAgainstRecords(data))
+    out.push_back(data_name + ": " + line);
+
+  std::vector<LiveRecord> records(static_cast<size_t>(std::max<int16_t>(data.record_count, 1)));
+  std::array<uint8_t, edition::RecordBufferSize> buffer{};
+  for (int r = 1; r < data.record_count; ++r) {
+    if (TryReadRecord(data, static_cast<int16_t>(r), buffer) != io::kOk) {
+      out.push_back(data_name + ": record " + std::to_string(r) + " cannot be read");
+      continue;
+    }
+    const PlantRec rec =
+        DecodeRecord(std::span<const uint8_t>(buffer.data(), edition::RecordLength));
+    if (rec.Status != 0) continue;
+    LiveRecord& live = records[static_cast<size_t>(r)];
+    live.live = true;
+    live.sci_key = MakeSciKey(rec);
+    live.com_key = MakeComKey(rec.CommonName.view());
+    TruncateKey(live.sci_key, MaxKeyLength);
+    TruncateKey(live.com_key, MaxKeyLength);
+  }
+  const int16_t record_count = data.record_count;
+  Release(data);
+  CheckIndex(SciIndexName(name), true, records, record_count, out);
+  CheckIndex(ComIndexName(name), false, records, record_count, out);
+  return out;
+}
+
+}  // namespace kv

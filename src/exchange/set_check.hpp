@@ -1,0 +1,26 @@
+// The whole-set checker: everything that makes a file set consistent,
+// checked without stopping at damage and without writing a byte.
+//
+//   - the data file: a whole number of records, the header's record count of
+//     the last close matching the file (else it was not closed properly);
+//   - its free chain: in range, no loop, no record in use on it, as long as
+//     FreeCount says, holding every free record (free_chain.hpp);
+//   - both index trees by the engine's checker (CheckIndexTree);
+//   - every live record filed under both its keys, and every key naming a
+//     live record whose own key it is.
+//
+// Every problem found is one line of the answer; an empty answer is a sound
+// set. The cure for any of them is the index rebuild.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// Checks the set name (data location and name, no extension). Each line
+// names the file it concerns.
+std::vector<std::string> CheckFileSet(std::string_view name);
+
+}  // namespace kv

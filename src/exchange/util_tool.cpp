@@ -1,0 +1,307 @@
+#include "exchange/util_tool.hpp"
+
+#include <cctype>
+#include <vector>
+
+#include "edition.hpp"
+#include "exchange/export_file.hpp"
+#include "exchange/import_file.hpp"
+#include "exchange/merge.hpp"
+#include "exchange/rebuild.hpp"
+#include "exchange/set_check.hpp"
+#include "plants/choice_catalog.hpp"
+#include "plants/file_set.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/halt.hpp"
+#include "platform/screen.hpp"
+#include "platform/services.hpp"
+#include "store/index_file.hpp"
+#include "ui/catalog.hpp"
+#include "ui/system_params.hpp"
+
+namespace kv {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+// A file set named with its data extension is the same set.
+std::string SetName(std::string_view arg) {
+  const std::string_view ext = edition::DataExt;
+  if (arg.size() > ext.size() && EqualIgnoringCase(arg.substr(arg.size() - ext.size()), ext))
+    arg.remove_suffix(ext.size());
+  return std::string(arg);
+}
+
+bool DataFileExists(std::string_view name) {
+  std::unique_ptr<BlockFile> file;
+  if (Services().files->OpenFile(DataFileName(name), OpenMode::kReadOnly, &file) != io::kOk)
+    return false;
+  file->Close();
+  return true;
+}
+
+class Tool {
+ public:
+  Tool(std::ostream& out, std::ostream& err, bool bar) : out_(out), err_(err), report_(err, bar) {}
+
+  int Run(std::span<const std::string> args);
+
+ private:
+  int Fail(const std::string& message) {
+    err_ << UtilName() << ": " << message << "\n";
+    return kExitFailure;
+  }
+  int Usage(const std::string& message) {
+    err_ << UtilName() << ": " << message << "\n" << UtilUsage();
+    return kUtilUsage;
+  }
+  // A new set must not replace an existing one, as the menus' prompt refuses.
+  bool RefuseExisting(const std::string& name) {
+    if (!DataFileExists(name)) return false;
+    Fail(std::string(AlertTable[kAlertFileSetExists].Text.view()) + " (" + DataFileName(name) +
+         ")");
+    return true;
+  }
+
+  int Import(std::span<const std::string> args);
+  int Export(std::span<const std::string> args);
+  int Merge(std::span<const std::string> args);
+  int Rebuild(std::span<const std::string> args);
+  int Info(std::span<const std::string> args);
+  int Check(std::span<const std::string> args);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  TextReport report_;
+};
+
+std::string Plural(int32_t n, std::string_view what) {
+  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
+}
+
+std::string RebuildSummary(const RebuildResult& r) {
+  std::string text = Plural(r.keys_added, "plant") + " filed";
+  if (r.duplicates > 0) text += ", " + Plural(r.duplicates, "duplicate") + " removed";
+  if (r.chain_rebuilt) text += ", free chain rebuilt";
+  return text;
+}
+
+int Tool::Run(std::span<const std::string> args) {
+  if (args.empty()) return Usage("no command given");
+  const std::string& command = args[0];
+  const auto rest = args.subspan(1);
+  if (command == "--help" || command == "-h" || command == "help") {
+    out_ << UtilUsage();
+    return kExitOk;
+  }
+  for (const std::string& arg : rest) {
+    if (arg == "--help" || arg == "-h") {
+      out_ << UtilUsage();
+      return kExitOk;
+    }
+  }
+  if (command == "import") return Import(rest);
+  if (command == "export") return Export(rest);
+  if (command == "merge") return Merge(rest);
+  if (command == "rebuild") return Rebuild(rest);
+  if (command == "info") return Info(rest);
+  if (command == "check") return Check(rest);
+  return Usage("unknown command \"" + command + "\"");
+}
+
+int Tool::Import(std::span<const std::string> args) {
+  if (args.size() != 2) return Usage("import needs TEXT and SET");
+  const std::string& text = args[0];
+  const std::string set = SetName(args[1]);
+  if (RefuseExisting(set)) return kExitFailure;
+  const ImportResult r = ImportSet(set, text, report_);
+  if (r.failure == kAlertProblemsOpeningData) return Fail("nothing imported");
+  out_ << set << ": " << Plural(r.stored, "plant") << " read from " << text << "; "
+       << RebuildSummary(r.rebuild) << "\n";
+  if (r.failure != 0) return Fail("the text file could not be read; the set is empty");
+  if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
+  if (r.bad_lines > 0) return Fail(Plural(r.bad_lines, "plant") + " imported incomplete");
+  if (r.left_out > 0) return Fail(Plural(r.left_out, "plant") + " left out");
+  return kExitOk;
+}
+
+int Tool::Export(std::span<const std::string> args) {
+  std::string set;
+  ExportForm form = ExportForm::kCoded;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view value;
+    if (arg == "--form") {
+      if (i + 1 == args.size()) return Usage("--form needs coded, full or names");
+      value = args[++i];
+    } else if (arg.starts_with("--form=")) {
+      value = arg.substr(7);
+    } else if (arg.starts_with("-")) {
+      return Usage("unknown option \"" + std::string(arg) + "\"");
+    } else if (set.empty()) {
+      set = SetName(arg);
+      continue;
+    } else {
+      return Usage("export takes one SET");
+    }
+    if (value == "coded") {
+      form = ExportForm::kCoded;
+    } else if (value == "full") {
+      form = ExportForm::kDescriptive;
+    } else if (value == "names") {
+      form = ExportForm::kNamesOnly;
+    } else {
+      return Usage("unknown form \"" + std::string(value) + "\"");
+    }
+  }
+  if (set.empty()) return Usage("export needs SET");
+  const ExportResult r = ExportSet(set, form, report_);
+  if (r.failure != 0) return Fail("nothing exported");
+  out_ << ExportFileName(set) << ": " << Plural(r.written, "plant") << " written\n";
+  return kExitOk;
+}
+
+int Tool::Merge(std::span<const std::string> args) {
+  if (args.size() < 2) return Usage("merge needs NEW and at least one OLD");
+  const std::string set = SetName(args[0]);
+  std::vector<std::string> olds;
+  for (const std::string& arg : args.subspan(1)) olds.push_back(SetName(arg));
+  if (RefuseExisting(set)) return kExitFailure;
+  const MergeResult r = MergeSets(set, olds, report_);
+  if (r.failure != 0) return Fail("nothing merged");
+  out_ << set << ": " << Plural(r.copied, "plant") << " copied from "
+       << Plural(r.merged_sets, "set") << "; " << RebuildSummary(r.rebuild) << "\n";
+  if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
+  if (r.refused_sets > 0) return Fail(Plural(r.refused_sets, "set") + " not merged");
+  if (r.left_out > 0) return Fail(Plural(r.left_out, "plant") + " left out");
+  return kExitOk;
+}
+
+int Tool::Rebuild(std::span<const std::string> args) {
+  if (args.size() != 1) return Usage("rebuild needs SET");
+  const std::string set = SetName(args[0]);
+  const RebuildResult r = RebuildIndexes(set, report_);
+  if (r.failure != 0) return Fail("nothing rebuilt");
+  out_ << set << ": " << RebuildSummary(r) << "\n";
+  return kExitOk;
+}
+
+int Tool::Info(std::span<const std::string> args) {
+  if (args.size() != 1) return Usage("info needs SET");
+  const std::string set = SetName(args[0]);
+  DataFile data;
+  OpenDataFile(data, DataFileName(set), edition::RecordLength);
+  if (!LastOpOK) return Fail(std::string(AlertTable[kAlertOpenDataFile].Text.view()));
+  out_ << "File set: " << set << "\n"
+       << "Edition: " << edition::ShortName << " " << edition::Version << "\n"
+       << "Active records: " << LiveRecordCount(data) << "\n"
+       << "Inactive records: " << RecordCount(data) - LiveRecordCount(data) - 1 << "\n"
+       << "Total records: " << RecordCount(data) - 1 << "\n";
+  data.file->Close();
+  data.file.reset();
+  for (const std::string& index : {SciIndexName(set), ComIndexName(set)}) {
+    std::unique_ptr<BlockFile> file;
+    const bool present =
+        Services().files->OpenFile(index, OpenMode::kReadOnly, &file) == io::kOk;
+    if (present) file->Close();
+    out_ << "Index " << index << ": " << (present ? "present" : "missing") << "\n";
+  }
+  return kExitOk;
+}
+
+int Tool::Check(std::span<const std::string> args) {
+  if (args.size() != 1) return Usage("check needs SET");
+  const std::string set = SetName(args[0]);
+  const std::vector<std::string> problems = CheckFileSet(set);
+  if (problems.empty()) {
+    out_ << set << ": sound\n";
+    return kExitOk;
+  }
+  for (const std::string& line : problems) out_ << line << "\n";
+  return Fail(Plural(static_cast<int32_t>(problems.size()), "problem") +
+              " found; rebuilding the indexes (" + UtilName() + " rebuild " + set +
+              ") repairs the set");
+}
+
+}  // namespace
+
+void TextReport::BeginProgress(std::string_view title) {
+  title_ = std::string(title);
+  shown_ = -1;
+}
+
+void TextReport::Progress(int32_t current, int32_t total) {
+  if (!bar_ || total <= 0) return;
+  const int percent = static_cast<int>(static_cast<int64_t>(current) * 100 / total);
+  if (percent == shown_) return;
+  shown_ = percent;
+  const int filled = percent * kBarWidth / 100;
+  err_ << "\r" << title_ << " [" << std::string(static_cast<size_t>(filled), '#')
+       << std::string(static_cast<size_t>(kBarWidth - filled), ' ') << "] " << percent << "%"
+       << std::flush;
+}
+
+void TextReport::EndProgress() {
+  if (bar_ && shown_ >= 0) err_ << "\n";
+  shown_ = -1;
+}
+
+void TextReport::Alert(const AlertEntry& entry) {
+  if (bar_ && shown_ >= 0) {
+    err_ << "\n";
+    shown_ = -1;
+  }
+  ++alerts_;
+  err_ << UtilName() << ": " << entry.Text.view() << "\n";
+}
+
+std::string UtilName() {
+  std::string name(edition::ShortName);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + "-util";
+}
+
+std::string UtilUsage() {
+  const std::string n = UtilName();
+  const std::string ext(edition::DataExt);
+  return "usage: " + n + " COMMAND ARGUMENTS\n" +
+         "File sets of " + std::string(edition::FullName) + " (" + std::string(edition::ShortName) +
+         ") from the command line. A SET is named without extension,\n"
+         "with its directory in front (plants/OAKS for plants/OAKS" + ext + " and its indexes).\n\n"
+         "  import TEXT SET              build the new SET from coded tab-delimited TEXT\n"
+         "  export SET [--form FORM]     write SET.txt; FORM is coded (the default), full\n"
+         "                               (descriptive texts) or names\n"
+         "  merge NEW OLD...             build the new set NEW from the plants of the OLD sets\n"
+         "  rebuild SET                  build both indexes of SET again from its data file\n"
+         "  info SET                     show the record counts of SET\n"
+         "  check SET                    verify the whole of SET; each problem is listed\n"
+         "  --help                       show this text\n\n"
+         "Exit status: 0 on success, 1 after a failure (with a message), 2 for a command\n"
+         "line that cannot be read.\n";
+}
+
+int RunUtil(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+            bool progress_bar) {
+  ResetFileEngine();
+  ResetParams();
+  BuildCatalogs();
+  BuildChoiceCatalog();
+  ClearHaltReport();
+  Tool tool(out, err, progress_bar);
+  try {
+    return tool.Run(args);
+  } catch (const ProgramHalt& halt) {
+    err << HaltReport();
+    // The handles of the file set may still hold files: give them up
+    // without writing anything more.
+    FileSet& fs = TheFileSet();
+    fs.Data.file.reset();
+    fs.SciIndex.pages.file.reset();
+    fs.ComIndex.pages.file.reset();
+    ResetPageCache();
+    return halt.status == kExitOk ? kExitFailure : halt.status;
+  }
+}
+
+}  // namespace kv

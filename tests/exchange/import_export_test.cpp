@@ -1,0 +1,329 @@
+// Export in its three forms and import of the coded form: exact texts, the
+// round trip, and the edge cases of the import parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "exchange/export_file.hpp"
+#include "exchange/import_file.hpp"
+#include "plants/plant_keys.hpp"
+#include "platform/file_doubles.hpp"
+#include "exchange_test_support.hpp"
+
+namespace kv::exchange_test {
+namespace {
+
+std::string Names(const PlantRec& rec) {
+  return std::string(FieldText(rec, 1)) + "\t" + std::string(FieldText(rec, 2)) + "\t" +
+         std::string(FieldText(rec, 3));
+}
+
+// A coded line: the names, then the given fields 4..34 (criteria, uses,
+// notes), each field as written.
+std::string CodedLine(const PlantRec& names, const std::vector<std::string>& rest) {
+  std::string line = Names(names);
+  for (const std::string& field : rest) line += "\t" + field;
+  return line + "\r\n";
+}
+
+std::vector<std::string> Zeros(int n) { return std::vector<std::string>(static_cast<size_t>(n), "0"); }
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ImportExportTest : public ExchangeTest {};
+
+TEST_F(ImportExportTest, TheThreeFormsOfAPlantWithNothingChosen) {
+  PlantRec rec = Plant("Acer", "rubrum", "Red Maple");
+  SetFieldText(rec, 32, "Wet soils");
+  SetFieldText(rec, 34, "Third line");
+  std::string coded = Names(rec) + "\t";
+  for (int i = 0; i < 28; ++i) coded += "0\t";
+  coded += "Wet soils\t\tThird line";
+  EXPECT_EQ(ExportLine(rec, ExportForm::kCoded), coded);
+  std::string full = Names(rec) + "\t";
+  for (int i = 0; i < 28; ++i) full += "No Choice\t";
+  full += "Wet soils\t\tThird line";
+  EXPECT_EQ(ExportLine(rec, ExportForm::kDescriptive), full);
+  EXPECT_EQ(ExportLine(rec, ExportForm::kNamesOnly), Names(rec));
+  EXPECT_EQ(std::count(coded.begin(), coded.end(), '\t'), 33);
+  EXPECT_EQ(std::count(full.begin(), full.end(), '\t'), 33);
+  const std::string names = ExportLine(rec, ExportForm::kNamesOnly);
+  EXPECT_EQ(std::count(names.begin(), names.end(), '\t'), 2);
+}
+
+TEST_F(ImportExportTest, DescriptiveTextsLoseTrailingBlanksAndUnknownUsesAreShownAsCodes) {
+  PlantRec rec = Plant("Acer", "rubrum", "Red Maple");
+  SetFieldCode(rec, 4, 1);
+  SetFieldCode(rec, 27, 99);  // a use code no list holds, from an import
+  const std::string line = ExportLine(rec, ExportForm::kDescriptive);
+  const std::string first(ChoiceText(1, 1).view());
+  EXPECT_NE(line.find("\t" + first + "\t"), std::string::npos) << line;
+  EXPECT_NE(line.find("\tUnknown (99)\t"), std::string::npos) << line;
+  EXPECT_EQ(line.find(" \t"), std::string::npos) << line;
+  EXPECT_EQ(ExportLine(rec, ExportForm::kCoded).find("\t99\t") != std::string::npos, true);
+}
+
+TEST_F(ImportExportTest, ACodedExportImportsToTheSameRecordsInScientificOrder) {
+  std::vector<PlantRec> plants = {Plant("Quercus", "alba", "White Oak"),
+                                  Plant("Acer", "rubrum", "Red Maple"),
+                                  Plant("Betula", "nigra", "River Birch")};
+  for (int i = 0; i < 3; ++i) {
+    PlantRec& rec = plants[static_cast<size_t>(i)];
+    for (int f = 4; f <= 26; ++f) SetFieldCode(rec, f, static_cast<uint8_t>((f + i) % 3));
+    SetFieldCode(rec, 27, static_cast<uint8_t>(i + 1));
+    SetFieldCode(rec, 31, 15);
+    SetFieldText(rec, 32, "Note one of " + std::to_string(i));
+    SetFieldText(rec, 33, "");
+    SetFieldText(rec, 34, std::string(60, 'x'));
+  }
+  MakeSet("OLD", plants);
+  ExportResult e = ExportSet(Name("OLD"), ExportForm::kCoded, report_);
+  ASSERT_EQ(e.failure, 0);
+  EXPECT_EQ(e.written, 3);
+  EXPECT_EQ(report_.titles.back(), "Please wait, exporting records.");
+
+  const ImportResult r = ImportSet(Name("NEW"), Name("OLD.txt"), report_);
+  EXPECT_EQ(r.failure, 0);
+  EXPECT_EQ(r.lines, 3);
+  EXPECT_EQ(r.stored, 3);
+  EXPECT_TRUE(report_.alerts.empty());
+  std::vector<PlantRec> sorted = plants;
+  std::sort(sorted.begin(), sorted.end(), [](const PlantRec& a, const PlantRec& b) {
+    return CompareKeys(MakeSciKey(a), MakeSciKey(b), 0, 0, false) < 0;
+  });
+  EXPECT_EQ(LivePlants("NEW"), sorted);
+
+  ASSERT_EQ(ExportSet(Name("NEW"), ExportForm::kCoded, report_).failure, 0);
+  EXPECT_EQ(ReadText("NEW.txt"), ReadText("OLD.txt"));
+}
+
+TEST_F(ImportExportTest, EveryFormWritesOneLinePerPlantInScientificOrder) {
+  MakeSet("SET", {Plant("Quercus", "alba", "White Oak"), Plant("Acer", "rubrum", "Red Maple")});
+  for (ExportForm form : {ExportForm::kCoded, ExportForm::kDescriptive, ExportForm::kNamesOnly}) {
+    ASSERT_EQ(ExportSet(Name("SET"), form, report_).failure, 0);
+    EXPECT_EQ(ReadText("SET.txt"),
+              ExportLine(Plant("Acer", "rubrum", "Red Maple"), form) + "\r\n" +
+                  ExportLine(Plant("Quercus", "alba", "White Oak"), form) + "\r\n");
+  }
+}
+
+struct ImportCase {
+  const char* what;
+  std::string text;
+  size_t plants;                    // live plants after the import
+  std::vector<int> alerts;          // alert numbers, in order
+  std::function<void(const std::vector<PlantRec>&, const RecordingReport&)> expect;
+};
+
+std::vector<ImportCase> ImportCases() {
+  const PlantRec red = Plant("Acer", "rubrum", "Red Maple");
+  const PlantRec oak = Plant("Quercus", "alba", "White Oak");
+  const std::vector<std::string> notes = {"n1", "n2", "n3"};
+  const auto full = [&](const PlantRec& rec) {
+    return CodedLine(rec, Concat(Concat(Zeros(23), Zeros(5)), notes));
+  };
+  std::vector<ImportCase> cases;
+
+  std::vector<std::string> crit = Zeros(23);
+  crit[0] = "99";
+  crit[1] = "-1";
+  crit[2] = " 2";
+  crit[3] = "+1";
+  cases.push_back({"criteria outside their lists are 0; blanks and signs are read",
+                   CodedLine(red, Concat(Concat(crit, {"-1", "256", "x", " +7", ""}), notes)),
+                   1,
+                   {},
+                   [](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     EXPECT_EQ(FieldCode(p[0], 4), 0);
+                     EXPECT_EQ(FieldCode(p[0], 5), 0);
+                     EXPECT_EQ(FieldCode(p[0], 6), 2);
+                     EXPECT_EQ(FieldCode(p[0], 7), 1);
+                     // Use slots keep the low 8 bits; no number is 0.
+                     EXPECT_EQ(FieldCode(p[0], 27), 255);
+                     EXPECT_EQ(FieldCode(p[0], 28), 0);
+                     EXPECT_EQ(FieldCode(p[0], 29), 0);
+                     EXPECT_EQ(FieldCode(p[0], 30), 7);
+                     EXPECT_EQ(FieldCode(p[0], 31), 0);
+                     EXPECT_EQ(FieldText(p[0], 34), "n3");
+                   }});
+
+  crit = Zeros(23);
+  crit[0] = "1";
+  crit[3] = "2";
+  crit[4] = "B";
+  cases.push_back({"a letter in criterion 5 names the plant, keeps what was read, and the next "
+                   "line is the next plant",
+                   CodedLine(red, Concat(Concat(crit, Zeros(5)), notes)) + full(oak),
+                   2,
+                   {kAlertImportRecord},
+                   [](const std::vector<PlantRec>& p, const RecordingReport& r) {
+                     // KVW shows genus and species, KVG the one name.
+                     EXPECT_EQ(r.alerts[0].text, "Error in importing record: Acer rubrum");
+                     EXPECT_EQ(FieldCode(p[0], 4), 1);
+                     EXPECT_EQ(FieldCode(p[0], 7), 2);
+                     EXPECT_EQ(FieldText(p[0], 32), "");
+                     EXPECT_EQ(Names(p[1]), Names(Plant("Quercus", "alba", "White Oak")))
+                         << "next line";
+                   }});
+
+  cases.push_back({"a trailing blank after a criterion is not a number",
+                   CodedLine(red, Concat(Concat({"3 "}, Zeros(22)), Concat(Zeros(5), notes))),
+                   1,
+                   {kAlertImportRecord},
+                   nullptr});
+
+  std::string short_line = CodedLine(red, Concat(Concat(Zeros(23), Zeros(5)), {"n1", "n2"}));
+  cases.push_back({"a line with too few fields runs on into the next", short_line + full(oak), 1,
+                   {},
+                   [oak](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     // Note 2 takes in the line end and the next line's first
+                     // field; note 3 is the rest of that line.
+                     EXPECT_EQ(FieldText(p[0], 33), "n2\r\n" + std::string(FieldText(oak, 1)));
+                     EXPECT_TRUE(FieldText(p[0], 34).starts_with(
+                         std::string(FieldText(oak, 2)) + "\t" + std::string(FieldText(oak, 3)) +
+                         "\t0\t0"));
+                     EXPECT_EQ(FieldText(p[0], 34).size(), 60u);
+                   }});
+
+  cases.push_back({"a last line without its fields ends the import", full(oak) + "Acer\trubrum", 2,
+                   {kAlertImportRecord},
+                   [](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     EXPECT_EQ(FieldText(p[1], 1), "Acer");
+                   }});
+
+  cases.push_back({"the same plant twice is kept once", full(red) + full(oak) + full(red), 2,
+                   {kAlertDuplicatesDeleted},
+                   [](const std::vector<PlantRec>&, const RecordingReport& r) {
+                     EXPECT_EQ(r.alerts[0].text,
+                               "1 duplicates were found and deleted from the new datafile.");
+                   }});
+
+  cases.push_back({"an empty text gives an empty set", "", 0, {}, nullptr});
+  cases.push_back({"lines ended by LF alone", "Acer\trubrum\tRed\t" + std::string("1\t") +
+                                                  "0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"
+                                                  "\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\ta\tb\tc\n",
+                   1, {}, nullptr});
+  return cases;
+}
+
+TEST_F(ImportExportTest, ImportEdgeCases) {
+  for (const ImportCase& c : ImportCases()) {
+    SCOPED_TRACE(c.what);
+    RecordingReport report;
+    WriteText("IN.TXT", c.text);
+    std::filesystem::remove(Name(DatFile("NEW")));
+    const ImportResult r = ImportSet(Name("NEW"), Name("IN.TXT"), report);
+    EXPECT_EQ(r.failure, 0);
+    EXPECT_EQ(report.Numbers(), c.alerts);
+    EXPECT_EQ(report.open, 0);
+    const std::vector<PlantRec> plants = LivePlants("NEW");
+    ASSERT_EQ(plants.size(), c.plants);
+    if (c.expect) c.expect(plants, report);
+    EXPECT_TRUE(CheckFileSet(Name("NEW")).empty());
+  }
+}
+
+TEST_F(ImportExportTest, ATextThatCannotBeOpenedLeavesAnEmptySetWithItsIndexes) {
+  const ImportResult r = ImportSet(Name("NEW"), Name("MISSING.TXT"), report_);
+  EXPECT_EQ(r.failure, kAlertProblemsOpeningImport);
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertProblemsOpeningImport});
+  EXPECT_TRUE(LivePlants("NEW").empty());
+  EXPECT_TRUE(Exists(SciFile("NEW")));
+  EXPECT_TRUE(Exists(ComFile("NEW")));
+}
+
+TEST_F(ImportExportTest, ADataFileThatCannotBeCreatedIsAlert29AndNothingMore) {
+  std::filesystem::create_directory(Name(DatFile("NEW")));
+  WriteText("IN.TXT", "");
+  const ImportResult r = ImportSet(Name("NEW"), Name("IN.TXT"), report_);
+  EXPECT_EQ(r.failure, kAlertProblemsOpeningData);
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertProblemsOpeningData});
+  EXPECT_FALSE(Exists(SciFile("NEW")));
+  std::filesystem::remove(Name(DatFile("NEW")));
+}
+
+TEST_F(ImportExportTest, TooLittleRoomIsAlert33AndNoTextFile) {
+  MakeSet("SET", {Plant("Acer", "rubrum", "Red Maple"), Plant("Quercus", "alba", "White Oak")});
+  FixedSpaceFileSystem files(*posix_);
+  Services().files = &files;
+  // Two plants need more than 2 * 350 bytes for the coded form.
+  files.SetDiskFree(700);
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertNoSpaceForExport);
+  EXPECT_FALSE(Exists("SET.txt"));
+  files.SetDiskFree(1050);
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, 0);
+  EXPECT_TRUE(Exists("SET.txt"));
+  files.SetDiskFree(1499);
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kDescriptive, report_).failure,
+            kAlertNoSpaceForExport);
+  Services().files = faulty_.get();
+  EXPECT_EQ(report_.Numbers(), (std::vector<int>{kAlertNoSpaceForExport, kAlertNoSpaceForExport}));
+}
+
+TEST_F(ImportExportTest, AnExportFileThatCannotBeCreatedIsAlert33AndTheSetIsUntouched) {
+  MakeSet("SET", {Plant("Acer", "rubrum", "Red Maple")});
+  std::filesystem::create_directory(Name("SET.txt"));
+  const std::vector<uint8_t> data = FileBytes(DatFile("SET"));
+  const std::vector<uint8_t> sci = FileBytes(SciFile("SET"));
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertNoSpaceForExport);
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertNoSpaceForExport});
+  EXPECT_TRUE(report_.titles.empty());
+  EXPECT_EQ(FileBytes(DatFile("SET")), data);
+  EXPECT_EQ(FileBytes(SciFile("SET")), sci);
+  std::filesystem::remove(Name("SET.txt"));
+}
+
+// Text files (".txt") take no more than 4 KB; every other file is written
+// as usual.
+class SmallTextDisk final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+ protected:
+  std::unique_ptr<BlockFile> WrapFile(std::string_view name,
+                                      std::unique_ptr<BlockFile> file) override {
+    if (!name.ends_with(".txt")) return file;
+    return std::make_unique<Limited>(std::move(file));
+  }
+
+ private:
+  class Limited final : public ForwardingBlockFile {
+   public:
+    using ForwardingBlockFile::ForwardingBlockFile;
+    int WriteAt(int64_t offset, const void* buffer, size_t length) override {
+      if (offset + static_cast<int64_t>(length) > 4096) return io::kWriteError;
+      return ForwardingBlockFile::WriteAt(offset, buffer, length);
+    }
+  };
+};
+
+TEST_F(ImportExportTest, ADiskThatFillsWhileWritingLeavesNoHalfText) {
+  std::vector<PlantRec> plants;
+  for (int n = 0; n < 200; ++n) plants.push_back(NumberedPlant(n));
+  MakeSet("SET", plants);
+  SmallTextDisk files(*posix_);
+  Services().files = &files;
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertNoSpaceForExport);
+  Services().files = faulty_.get();
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertNoSpaceForExport});
+  EXPECT_FALSE(Exists("SET.txt"));
+}
+
+TEST_F(ImportExportTest, ASetThatWillNotOpenIsItsOpeningAlert) {
+  EXPECT_EQ(ExportSet(Name("NONE"), ExportForm::kCoded, report_).failure, kAlertOpenDataFile);
+  MakeSet("SET", {Plant("Acer", "rubrum", "Red Maple")});
+  std::filesystem::remove(Name(ComFile("SET")));
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertOpenComIndex);
+  std::filesystem::remove(Name(SciFile("SET")));
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertOpenSciIndex);
+  EXPECT_EQ(report_.Numbers(),
+            (std::vector<int>{kAlertOpenDataFile, kAlertOpenComIndex, kAlertOpenSciIndex}));
+  EXPECT_FALSE(Exists("SET.txt"));
+  LeavesDamage();
+}
+
+}  // namespace
+}  // namespace kv::exchange_test
