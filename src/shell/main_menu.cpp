@@ -6,7 +6,11 @@
 #include <string_view>
 
 #include "edition.hpp"
+#include "exchange/export_file.hpp"
+#include "exchange/import_file.hpp"
+#include "exchange/merge.hpp"
 #include "exchange/print_file.hpp"
+#include "exchange/rebuild.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_commands.hpp"
 #include "search/criteria_search.hpp"
@@ -155,10 +159,10 @@ void UtilityMenu() {
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
       ShowSystemParameters,  // F2 System
-      CommandNotAvailable,  // F3 Merge
-      CommandNotAvailable,  // F4 Import
-      CommandNotAvailable,  // F5 Export
-      CommandNotAvailable,  // F6 Rebuild
+      MergeFiles,           // F3 Merge
+      ImportFile,           // F4 Import
+      ExportFile,           // F5 Export
+      RebuildCommand,       // F6 Rebuild
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
 }
