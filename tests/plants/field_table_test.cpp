@@ -39,7 +39,7 @@ TEST_F(FieldTableTest, CriterionColonStandsTwoColumnsBeforeItsValue) {
     EXPECT_EQ(shown.back(), ':');
     EXPECT_EQ(FieldTable[f].LabelX + 19, FieldTable[f].FieldX - 2) << "field " << f;
   }
-  EXPECT_EQ(ShownLabel(4), std::string(14, ' ') + "Class:");
+  EXPECT_EQ(ShownLabel(4), "              Class:");
 }
 
 TEST_F(FieldTableTest, OnlyCriteriaAreRightJustified) {
