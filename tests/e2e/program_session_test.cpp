@@ -3,6 +3,7 @@
 // a help page, Utility, System with its defaults file, a bad defaults file on
 // the plain screen, a terminal too small, and Quit leaving the terminal clean.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -171,10 +172,10 @@ TEST_P(ProgramTest, StartsMenusHelpAndQuitsCleanly) {
   ASSERT_TRUE(WaitGone(*session, "F7-Quit")) << session->Capture();
 
   // Alt+digit stands for the function keys.
-  session->SendKeys({"M-5"});
-  ASSERT_TRUE(session->WaitFor("F6-Rebuild")) << session->Capture();
+  session->SendKeys({"M-2"});
+  ASSERT_TRUE(session->WaitFor("F7-Quit")) << session->Capture();
   session->SendKeys({"M-1"});
-  ASSERT_TRUE(WaitGone(*session, "F6-Rebuild")) << session->Capture();
+  ASSERT_TRUE(WaitGone(*session, "F7-Quit")) << session->Capture();
 
   // Help, Utility: a page of one topic in its framed window; any key closes it.
   session->SendKeys({"F1"});
@@ -253,7 +254,7 @@ TEST_P(ProgramTest, ABadDefaultsFileIsReportedBeforeTheIntroduction) {
 
 TEST_P(ProgramTest, ATooSmallTerminalAsksForALargerOne) {
   // The program starts only once the pane has shrunk.
-  auto session = Launch({}, "while [ \\$(tput cols) -ge 80 ]; do sleep 0.05; done; ");
+  auto session = Launch({}, "while set -- \\$(stty size); [ \\$2 -ge 80 ]; do sleep 0.05; done; ");
   session->Tmux({"resize-window", "-t", "e2e", "-x", "70", "-y", "20"});
   ASSERT_TRUE(session->WaitFor("Please make the terminal window at least 80 columns wide"))
       << session->Capture();
@@ -266,6 +267,36 @@ TEST_P(ProgramTest, ATooSmallTerminalAsksForALargerOne) {
   session->Tmux({"resize-window", "-t", "e2e", "-x", "90", "-y", "30"});
   ExpectIntroduction(*session);
   QuitAndExpectCleanExit(*session);
+}
+
+// A termination signal or the end of the terminal's input while the program
+// waits for a key ends it with status 2, the terminal given back.
+TEST_P(ProgramTest, TerminationAndEndOfInputGiveTheTerminalBack) {
+  auto session = Launch();
+  ExpectIntroduction(*session);
+  session->SendKeys({"F1"});
+  ASSERT_TRUE(session->WaitFor("F9-Disclaimer")) << session->Capture();
+  // The pane runs the session's script, whose one child is the program.
+  const std::string shell = session->Format("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  int pid = 0;
+  ASSERT_TRUE(children >> pid) << "no program under the pane's shell " << shell;
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const auto line = session->WaitForExit();
+  ASSERT_TRUE(line.has_value()) << session->Capture();
+  EXPECT_EQ(*line, "EXIT:2 STTY:same");
+  ASSERT_TRUE(session->WaitFor("AFTER-PROGRAM")) << session->Capture();
+  EXPECT_EQ(session->Capture().find("F1-Help"), std::string::npos) << session->Capture();
+  EXPECT_EQ(session->Format("#{alternate_on}#{cursor_flag}"), "01");
+
+  TmuxSession::Options no_input;
+  no_input.stdin_from = "/dev/null";
+  TmuxSession ended("'" + Program() + "'", no_input);
+  ASSERT_TRUE(ended.Started());
+  const auto ended_line = ended.WaitForExit();
+  ASSERT_TRUE(ended_line.has_value()) << ended.Capture();
+  EXPECT_EQ(*ended_line, "EXIT:2 STTY:same");
+  EXPECT_EQ(ended.Format("#{alternate_on}#{cursor_flag}"), "01");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ProgramTest, ::testing::ValuesIn(kEditions),

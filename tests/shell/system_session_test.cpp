@@ -132,6 +132,20 @@ TEST(SystemSession, AnEditedFileTakesEffectAndIsNeverOverwritten) {
   EXPECT_EQ(ReadAll(file), edited) << "an existing file is left as it is";
 }
 
+TEST(SystemSession, TheDataPathFromTheFileHoldsTheFileSets) {
+  Session session;
+  fs::create_directory(session.Dir() / "PLANTS");
+  WriteAll(session.Dir() / DefaultsFileName(), Joined(EditedLines({"Data Path:PLANTS\\"})));
+  // File, New OAKS; with the file set open, Utility, System cannot be chosen.
+  const SessionResult r = session.Run("{Enter}{F2}{F2}oaks{Enter}{F5}{F2}{F1}{F2}{F7}");
+  EXPECT_EQ(r.status, kExitOk) << r;
+  EXPECT_EQ(r.bells, 0) << r;
+  EXPECT_TRUE(
+      fs::is_regular_file(session.Dir() / "PLANTS" / ("OAKS" + std::string(edition::DataExt))));
+  EXPECT_FALSE(fs::exists(session.Dir() / ("OAKS" + std::string(edition::DataExt))));
+  EXPECT_FALSE(fs::exists(session.Dir() / "PLANTS" / DefaultsFileName()));
+}
+
 TEST(SystemSession, ABadFileIsReportedOnThePlainScreenBeforeTheIntroduction) {
   Session session;
   const fs::path file = session.Dir() / DefaultsFileName();
@@ -143,6 +157,12 @@ TEST(SystemSession, ABadFileIsReportedOnThePlainScreenBeforeTheIntroduction) {
   EXPECT_EQ(waiting.Row(1), "Error in reading default file.  Using standard defaults") << waiting;
   EXPECT_EQ(waiting.bells, 1) << waiting;
   EXPECT_NE(waiting.CharAt(3, 2), 213) << "no window before the line is answered" << waiting;
+
+  // A terminal lost during the wait ends the program, not an endless read.
+  session.HangUpWhenDry(true);
+  const SessionResult lost = session.Run("ab");
+  EXPECT_EQ(lost.status, kExitHangup) << lost;
+  session.HangUpWhenDry(false);
 
   // Whatever is typed up to Enter is dropped; the next key dismisses the
   // introduction and opens its menu.
