@@ -128,10 +128,10 @@ TEST_F(DataFileTest, MissingFileAndDeniedCreateAreReportedQuietly) {
   EXPECT_TRUE(HaltReport().empty());
 
   // A file that may not be opened (read-only, or another program's).
-  Faulty().create_answer = io::kOk;
+  Faulty().AnswerCreate(io::kOk);
   CreateDataFile(f, Name("T.DAT"), kLength);
   CloseDataFile(f);
-  Faulty().open_answer = io::kAccessDenied;
+  Faulty().AnswerOpen(io::kAccessDenied);
   OpenDataFile(f, Name("T.DAT"), kLength);
   EXPECT_FALSE(LastOpOK);
   EXPECT_EQ(LastIOCode, io::kAccessDenied);
@@ -140,7 +140,7 @@ TEST_F(DataFileTest, MissingFileAndDeniedCreateAreReportedQuietly) {
   EXPECT_EQ(TheScreen().RowText(2), "");
 
   // Any other refusal is a disk error.
-  Faulty().open_answer = io::kTooManyFiles;
+  Faulty().AnswerOpen(io::kTooManyFiles);
   auto halt = RunToHalt([&] { OpenDataFile(f, Name("T.DAT"), kLength); });
   ASSERT_TRUE(halt.halted);
   EXPECT_EQ(halt.report, Report(243, Name("T.DAT"), 0));
