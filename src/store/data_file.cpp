@@ -105,7 +105,9 @@ void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length) {
   FileSystem* files = Services().files;
   if (files == nullptr) FailIO(f, 0, io::kNotFound);
   int code = files->OpenFile(f.name, OpenMode::kReadWrite, &f.file);
-  if (code == io::kNotFound) {
+  // A missing file, and one that may not be opened (read-only, or held by
+  // another program running on the same files), are the caller's to report.
+  if (code == io::kNotFound || code == io::kAccessDenied) {
     SetCode(code);
     f.file.reset();
     return;

@@ -19,8 +19,9 @@
 // While a file is open its header lives in the handle; it is written only by
 // CloseDataFile. Every file operation classifies the platform's answer into
 // LastIOCode and calls CheckIO, which stops the program with the engine's
-// three-line report on any unexpected error. Create and open report the one
-// expected failure (access denied, file not found) through LastOpOK instead.
+// three-line report on any unexpected error. Create and open report the
+// expected failures (access denied; for open also file not found) through
+// LastOpOK instead.
 //
 // Record numbers from outside (the header's free chain, index pages, callers)
 // are checked before use: a number that would address memory or a file
@@ -73,7 +74,9 @@ extern std::array<uint8_t, edition::RecordBufferSize> RecordBuffer;
 // with no message, when access is denied.
 void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length);
 // Opens an existing file for reading and writing. LastOpOK false, with no
-// message, when it does not exist. RecordCount is the file size divided by L.
+// message, when it does not exist or access to it is denied (a read-only
+// file, or one another program holds open); LastIOCode tells which.
+// RecordCount is the file size divided by L.
 void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length);
 // Writes the header (CountAtClose := RecordCount) and closes the file.
 void CloseDataFile(DataFile& f);

@@ -126,6 +126,24 @@ TEST_F(DataFileTest, MissingFileAndDeniedCreateAreReportedQuietly) {
   EXPECT_FALSE(LastOpOK);
   EXPECT_EQ(LastIOCode, io::kAccessDenied);
   EXPECT_TRUE(HaltReport().empty());
+
+  // A file that may not be opened (read-only, or another program's).
+  Faulty().AnswerCreate(io::kOk);
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  CloseDataFile(f);
+  Faulty().AnswerOpen(io::kAccessDenied);
+  OpenDataFile(f, Name("T.DAT"), kLength);
+  EXPECT_FALSE(LastOpOK);
+  EXPECT_EQ(LastIOCode, io::kAccessDenied);
+  EXPECT_EQ(f.file, nullptr);
+  EXPECT_TRUE(HaltReport().empty());
+  EXPECT_EQ(TheScreen().RowText(2), "");
+
+  // Any other refusal is a disk error.
+  Faulty().AnswerOpen(io::kTooManyFiles);
+  auto halt = RunToHalt([&] { OpenDataFile(f, Name("T.DAT"), kLength); });
+  ASSERT_TRUE(halt.halted);
+  EXPECT_EQ(halt.report, Report(243, Name("T.DAT"), 0));
 }
 
 TEST_F(DataFileTest, ReportIsWrittenOnTheScreenAndKeptForAfterTheTerminal) {
