@@ -200,6 +200,17 @@ std::vector<ImportCase> ImportCases() {
                      EXPECT_EQ(FieldText(p[1], 1), "Acer");
                    }});
 
+  cases.push_back({"control characters in the names are blanks in the alert",
+                   "\r\n" + Names(red) + "\tq\r\n",
+                   1,
+                   {kAlertImportRecord},
+                   [](const std::vector<PlantRec>& p, const RecordingReport& r) {
+                     EXPECT_EQ(r.alerts[0].text.find_first_of("\r\n"), std::string::npos);
+                     EXPECT_EQ(r.alerts[0].text.substr(0, 30), "Error in importing record:   A");
+                     // The record keeps the text as it stood.
+                     EXPECT_EQ(FieldText(p[0], 1).substr(0, 3), "\r\nA");
+                   }});
+
   cases.push_back({"the same plant twice is kept once",
                    full(red) + full(oak) + full(red),
                    2,
