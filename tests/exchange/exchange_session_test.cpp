@@ -65,6 +65,9 @@ TEST_F(ExchangeSessionTest, ImportFromTheMenuGivesTheToolsFiles) {
   Write("IN.TXT", Plants(1, 30) + Plants(5, 5));
   SessionResult r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}");
   EXPECT_TRUE(ScreenHas(r, "1 duplicates were found")) << r;
+  // The alert stands over the rebuild's meter in the progress window.
+  EXPECT_TRUE(ScreenHas(r, "Please wai")) << r;
+  EXPECT_TRUE(ScreenHas(r, "100%")) << r;
   RemoveSet("NEW");
   r = session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
