@@ -39,10 +39,15 @@ class FaultyFileSystem::File final : public ForwardingBlockFile {
   File(std::unique_ptr<BlockFile> target, std::shared_ptr<State> state)
       : ForwardingBlockFile(std::move(target)), state_(std::move(state)) {}
 
+  int ReadAt(int64_t offset, void* buffer, size_t length) override {
+    ++state_->reads;
+    return ForwardingBlockFile::ReadAt(offset, buffer, length);
+  }
+
   int WriteAt(int64_t offset, const void* buffer, size_t length) override {
     State& s = *state_;
-    if (s.cut_at >= 0 && s.writes >= s.cut_at) {
-      const int64_t write = s.writes++;
+    const int64_t write = s.writes++;
+    if (s.cut_at >= 0 && write >= s.cut_at) {
       switch (s.how) {
         case Cut::kFail:
           return s.code;
@@ -56,7 +61,13 @@ class FaultyFileSystem::File final : public ForwardingBlockFile {
       }
       return io::kOk;
     }
-    ++s.writes;
+    if (s.budget >= 0 && static_cast<int64_t>(length) > s.budget) {
+      const auto fits = static_cast<size_t>(s.budget);
+      s.budget = 0;
+      if (fits > 0) ForwardingBlockFile::WriteAt(offset, buffer, fits);
+      return io::kWriteError;
+    }
+    if (s.budget >= 0) s.budget -= static_cast<int64_t>(length);
     return ForwardingBlockFile::WriteAt(offset, buffer, length);
   }
 
@@ -64,13 +75,27 @@ class FaultyFileSystem::File final : public ForwardingBlockFile {
   std::shared_ptr<State> state_;
 };
 
+int FaultyFileSystem::CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) {
+  if (create_answer_ != io::kOk) return create_answer_;
+  return ForwardingFileSystem::CreateFile(dos_name, file);
+}
+
+int FaultyFileSystem::OpenFile(std::string_view dos_name, OpenMode mode,
+                               std::unique_ptr<BlockFile>* file) {
+  if (open_answer_ != io::kOk) return open_answer_;
+  return ForwardingFileSystem::OpenFile(dos_name, mode, file);
+}
+
 void FaultyFileSystem::CutWritesAfter(int64_t allowed, Cut how, int code) {
   state_->cut_at = state_->writes + allowed;
   state_->how = how;
   state_->code = code;
 }
 
-void FaultyFileSystem::Heal() { state_->cut_at = -1; }
+void FaultyFileSystem::Heal() {
+  state_->cut_at = -1;
+  state_->budget = -1;
+}
 
 std::unique_ptr<BlockFile> FaultyFileSystem::WrapFile(std::string_view,
                                                       std::unique_ptr<BlockFile> file) {

@@ -4,8 +4,8 @@
 // real file system; a double overrides only what it changes, so that data
 // files, indexes and text files behave as on disk everywhere else.
 // FixedSpaceFileSystem reports the free space and size that a test sets;
-// FaultyFileSystem counts the writes to its files and cuts them after a
-// given number, as a full disk, a failing drive or a killed program would.
+// FaultyFileSystem counts the reads and writes to its files and fails them
+// as a full disk, a failing drive or a killed program would.
 #pragma once
 
 #include <cstdint>
@@ -84,8 +84,10 @@ struct ProgramKilled {
   int64_t write = 0;  // the number of the write that did not land, from 0
 };
 
-// Counts the writes made to the files opened through it and, once cut,
-// lets no more of them reach the disk.
+// Counts the reads and writes made to the files opened through it and fails
+// them on demand: after a number of writes (a full disk, a failing drive, a
+// killed program), after a number of bytes (a disk that fills part-way
+// through a write), or every create or open at once.
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
   enum class Cut {
@@ -97,10 +99,22 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   using ForwardingFileSystem::ForwardingFileSystem;
 
-  // Writes made so far through any file of this file system.
+  int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+
+  // Reads and writes made so far through any file of this file system.
+  int64_t reads() const { return state_->reads; }
   int64_t writes() const { return state_->writes; }
   // After `allowed` more writes, every write is cut as given.
   void CutWritesAfter(int64_t allowed, Cut how, int code = io::kWriteError);
+  // After `bytes` more bytes the disk is full: the write that crosses the
+  // limit puts what fits on the disk and answers io::kWriteError, as does
+  // every write after it. -1: no limit.
+  void SetWriteBudget(int64_t bytes) { state_->budget = bytes; }
+  // Every create (open) answers code at once, touching nothing; io::kOk
+  // passes them through again.
+  void AnswerCreate(int code) { create_answer_ = code; }
+  void AnswerOpen(int code) { open_answer_ = code; }
   // Lets writes through again.
   void Heal();
   // Whether a write has been cut since the last CutWritesAfter.
@@ -112,15 +126,19 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
  private:
   struct State {
+    int64_t reads = 0;
     int64_t writes = 0;
     int64_t cut_at = -1;  // write count from which writes are cut; -1 never
     Cut how = Cut::kFail;
     int code = io::kWriteError;
+    int64_t budget = -1;  // bytes that may still be written; -1 no limit
   };
   class File;
 
   // Shared with the files, which may outlive a test's interest in them.
   std::shared_ptr<State> state_ = std::make_shared<State>();
+  int create_answer_ = io::kOk;
+  int open_answer_ = io::kOk;
 };
 
 }  // namespace kv

@@ -100,6 +100,28 @@ TEST_F(FileDoublesTest, AKillStopsAtTheCutWriteAndLosesEveryLaterOne) {
   EXPECT_EQ(size, 1);
 }
 
+TEST_F(FileDoublesTest, FaultyFillsTheDiskPartWayAndRefusesOpensOnDemand) {
+  FaultyFileSystem files(*real_);
+  std::unique_ptr<BlockFile> a;
+  ASSERT_EQ(files.CreateFile(Dos("A.DAT"), &a), io::kOk);
+  files.SetWriteBudget(5);
+  EXPECT_EQ(a->WriteAt(0, "abc", 3), io::kOk);
+  EXPECT_EQ(a->WriteAt(3, "defg", 4), io::kWriteError);  // "de" still lands
+  EXPECT_EQ(a->WriteAt(5, "h", 1), io::kWriteError);
+  char back[5] = {};
+  EXPECT_EQ(a->ReadAt(0, back, 5), io::kOk);
+  EXPECT_EQ(std::string(back, 5), "abcde");
+  EXPECT_EQ(files.reads(), 1);
+  EXPECT_EQ(files.writes(), 3);
+
+  files.AnswerOpen(io::kTooManyFiles);
+  files.AnswerCreate(io::kAccessDenied);
+  std::unique_ptr<BlockFile> b;
+  EXPECT_EQ(files.OpenFile(Dos("A.DAT"), OpenMode::kReadOnly, &b), io::kTooManyFiles);
+  EXPECT_EQ(files.CreateFile(Dos("B.DAT"), &b), io::kAccessDenied);
+  EXPECT_TRUE(files.FindFiles(Dos("B.DAT")).empty());
+}
+
 TEST(SystemInfoTest, ReadsMemAvailableFromMeminfo) {
   struct Case {
     std::string text;

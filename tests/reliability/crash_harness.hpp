@@ -330,4 +330,80 @@ inline SetCheck CheckSetAgainst(FileSet& fs, const ScriptRun& run) {
   return check;
 }
 
+// How the set fared over every cut of one kind of fault.
+struct Tally {
+  int cases = 0;
+  int lost = 0;        // plants lost, changed, doubled or come back
+  int unsound = 0;     // indexes that disagree with the data or themselves
+  int refused = 0;     // adding to the set afterwards ended in the engine's report
+  int lost_later = 0;  // adding to the set afterwards lost or changed plants
+  std::vector<std::string> first_failures;
+
+  void Note(int64_t n, const std::string& what) {
+    if (first_failures.size() < 5)
+      first_failures.push_back("cut at write " + std::to_string(n) + ": " + what);
+  }
+  std::string Summary(const std::string& fault) const {
+    std::string text = fault + ": " + std::to_string(cases) + " cases, " + std::to_string(lost) +
+                       " lost or changed plants, " + std::to_string(unsound) +
+                       " unsound indexes, " + std::to_string(refused) + " refusing new plants, " +
+                       std::to_string(lost_later) + " losing plants when adding";
+    for (const std::string& f : first_failures) text += "\n  " + f;
+    return text;
+  }
+};
+
+// After a stop at write n, with every file of the set closed: opens the set
+// base, checks it against the run, then adds three plants, closes, opens and
+// checks again, so that a set that only looks sound but would lose the next
+// plants is caught too. Counts the outcome in tally.
+inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun& run,
+                            Tally& tally) {
+  ++tally.cases;
+  FileSet fs;
+  try {
+    if (OpenSetFiles(fs, base) != 0) {
+      ++tally.lost;
+      tally.Note(n, "the set would not open");
+      return;
+    }
+  } catch (const ProgramHalt&) {
+    ++tally.lost;
+    tally.Note(n, "opening ended in the report " + HaltReport());
+    ClearHaltReport();
+    AbandonFileSet(fs);
+    return;
+  }
+  const SetCheck check = CheckSetAgainst(fs, run);
+  if (!check.data_problems.empty()) {
+    ++tally.lost;
+    tally.Note(n, check.data_problems.front());
+  }
+  if (!check.index_problems.empty()) {
+    ++tally.unsound;
+    tally.Note(n, check.index_problems.front());
+  }
+  ScriptRun more;
+  more.done = check.found;
+  try {
+    SetModel model = check.found;
+    for (int k = 0; k < 3; ++k) RunStep(fs, base, {Step::kAdd, 9000 + k}, model);
+    RunStep(fs, base, {Step::kClose}, model);
+    RunStep(fs, base, {Step::kOpen}, model);
+    more.done = model;
+  } catch (const ProgramHalt&) {
+    ++tally.refused;
+    tally.Note(n, "adding after the stop ended in the report " + HaltReport());
+    ClearHaltReport();
+    AbandonFileSet(fs);
+    return;
+  }
+  const SetCheck after = CheckSetAgainst(fs, more);
+  if (!after.data_problems.empty()) {
+    ++tally.lost_later;
+    tally.Note(n, "after adding: " + after.data_problems.front());
+  }
+  CloseSetFiles(fs);
+}
+
 }  // namespace kv::reliability_test

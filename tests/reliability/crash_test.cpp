@@ -27,8 +27,6 @@ class CrashTest : public store_test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    faulty_ = std::make_unique<FaultyFileSystem>(*posix_);
-    Services().files = faulty_.get();
     base_ = Name("CRASH");
     FileSet fs;
     ASSERT_EQ(CreateSetFiles(fs, base_), 0);
@@ -48,90 +46,20 @@ class CrashTest : public store_test::EngineTest {
     for (size_t i = 0; i < files.size(); ++i) WriteFileBytes(files[i], template_[i]);
     ResetFileEngine();
     ClearHaltReport();
-    faulty_->Heal();
+    Faulty().Heal();
   }
 
   // The writes of the whole session when nothing stops it.
   int64_t SessionWrites() {
     Restore();
     FileSet fs;
-    const int64_t before = faulty_->writes();
+    const int64_t before = Faulty().writes();
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     EXPECT_FALSE(run.killed || !run.halt_report.empty()) << run.halt_report;
     session_end_ = run;
-    return faulty_->writes() - before;
+    return Faulty().writes() - before;
   }
 
-  struct Tally {
-    int cases = 0;
-    int lost = 0;       // plants lost, changed, doubled or come back
-    int unsound = 0;    // indexes that disagree with the data or themselves
-    int refused = 0;    // adding to the set afterwards ended in the engine's report
-    int lost_later = 0;  // adding to the set afterwards lost or changed plants
-    std::vector<std::string> first_failures;
-    void Note(int64_t n, const std::string& what) {
-      if (first_failures.size() < 5) first_failures.push_back("cut at write " +
-                                                               std::to_string(n) + ": " + what);
-    }
-  };
-
-  // After a stop at write n: open the set, check it against the run, then
-  // add plants and check again after closing and opening.
-  void RecoverAndCheck(int64_t n, const ScriptRun& run, Tally& tally) {
-    ++tally.cases;
-    FileSet fs;
-    store_test::Halt halt = store_test::RunToHalt([&] {
-      if (OpenSetFiles(fs, base_) != 0) throw std::runtime_error("the set would not open");
-    });
-    if (halt.halted) {
-      ++tally.lost;
-      tally.Note(n, "opening ended in the report " + halt.report);
-      return;
-    }
-    SetCheck check = CheckSetAgainst(fs, run);
-    if (!check.data_problems.empty()) {
-      ++tally.lost;
-      tally.Note(n, check.data_problems.front());
-    }
-    if (!check.index_problems.empty()) {
-      ++tally.unsound;
-      tally.Note(n, check.index_problems.front());
-    }
-    // The set goes on: three more plants, closed, opened, checked.
-    ScriptRun more;
-    more.done = check.found;
-    halt = store_test::RunToHalt([&] {
-      SetModel model = check.found;
-      for (int k = 0; k < 3; ++k) RunStep(fs, base_, {Step::kAdd, 1000 + k}, model);
-      RunStep(fs, base_, {Step::kClose}, model);
-      RunStep(fs, base_, {Step::kOpen}, model);
-      more.done = model;
-    });
-    if (halt.halted) {
-      ++tally.refused;
-      tally.Note(n, "adding after the stop ended in the report " + halt.report);
-      AbandonFileSet(fs);
-      return;
-    }
-    SetCheck after = CheckSetAgainst(fs, more);
-    if (!after.data_problems.empty()) {
-      ++tally.lost_later;
-      tally.Note(n, "after adding: " + after.data_problems.front());
-    }
-    CloseSetFiles(fs);
-  }
-
-  std::string Summary(const char* fault, const Tally& t) const {
-    std::string text = std::string(fault) + ": " + std::to_string(t.cases) + " cases, " +
-                       std::to_string(t.lost) + " lost or changed plants, " +
-                       std::to_string(t.unsound) + " unsound indexes, " +
-                       std::to_string(t.refused) + " refusing new plants, " +
-                       std::to_string(t.lost_later) + " losing plants when adding";
-    for (const std::string& f : t.first_failures) text += "\n  " + f;
-    return text;
-  }
-
-  std::unique_ptr<FaultyFileSystem> faulty_;
   std::string base_;
   SetModel start_;
   ScriptRun session_end_;
@@ -155,15 +83,15 @@ TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
   Tally tally;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
-    faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
+    Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
     FileSet fs;
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     ASSERT_TRUE(run.killed) << "write " << n;
-    faulty_->Heal();
-    RecoverAndCheck(n, run, tally);
+    Faulty().Heal();
+    RecoverAndCheck(base_, n, run, tally);
   }
-  std::printf("%s\n", Summary("kill", tally).c_str());
-  EXPECT_EQ(tally.lost, 0) << Summary("kill", tally);
+  std::printf("%s\n", tally.Summary("kill").c_str());
+  EXPECT_EQ(tally.lost, 0) << tally.Summary("kill");
 }
 
 TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
@@ -171,16 +99,16 @@ TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   Tally tally;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
-    faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
+    Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
     FileSet fs;
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     ASSERT_EQ(run.halt_report.rfind("File engine I/O error 240\n", 0), 0u)
         << "write " << n << ": " << run.halt_report;
-    faulty_->Heal();  // room made on the disk
-    RecoverAndCheck(n, run, tally);
+    Faulty().Heal();  // room made on the disk
+    RecoverAndCheck(base_, n, run, tally);
   }
-  std::printf("%s\n", Summary("full disk", tally).c_str());
-  EXPECT_EQ(tally.lost, 0) << Summary("full disk", tally);
+  std::printf("%s\n", tally.Summary("full disk").c_str());
+  EXPECT_EQ(tally.lost, 0) << tally.Summary("full disk");
 }
 
 }  // namespace

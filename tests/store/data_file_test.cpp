@@ -121,7 +121,7 @@ TEST_F(DataFileTest, MissingFileAndDeniedCreateAreReportedQuietly) {
   OpenDataFile(f, Name("NODIR/NONE.DAT"), kLength);
   EXPECT_FALSE(LastOpOK);
 
-  Faulty().create_answer = io::kAccessDenied;
+  Faulty().AnswerCreate(io::kAccessDenied);
   CreateDataFile(f, Name("T.DAT"), kLength);
   EXPECT_FALSE(LastOpOK);
   EXPECT_EQ(LastIOCode, io::kAccessDenied);
@@ -280,7 +280,7 @@ TEST_F(DataFileTest, FullDiskEndsInTheReportAndKeepsEarlierRecords) {
   DataFile f;
   CreateDataFile(f, Name("T.DAT"), kLength);
   int16_t n = 0;
-  Faulty().write_budget = 2 * kLength + 5;
+  Faulty().SetWriteBudget(2 * kLength + 5);
   StoreNewRecord(f, n, Record(1));
   StoreNewRecord(f, n, Record(2));
   auto halt = RunToHalt([&] { StoreNewRecord(f, n, Record(3)); });

@@ -115,22 +115,22 @@ TEST_F(IndexFileTest, SixthPageEvictsTheLeastRecentlyUsedWritingOnlyChangedPages
   MarkPageDirty(two);
   EXPECT_EQ(ThePageCache().UseOrder, (std::array<int, 5>{1, 3, 4, 5, 2}));
 
-  const int writes = Faulty().writes;
+  const int64_t writes = Faulty().writes();
   FetchPage(ix, 6);  // evicts page 1, unchanged: nothing written
   FetchPage(ix, 7);  // page 3
   FetchPage(ix, 8);  // page 4
   FetchPage(ix, 1);  // page 5
-  EXPECT_EQ(Faulty().writes, writes);
+  EXPECT_EQ(Faulty().writes(), writes);
   EXPECT_NE(FindCachedPage(ix, 2), nullptr);
   FetchPage(ix, 9);  // page 2, changed: written first
-  EXPECT_EQ(Faulty().writes, writes + 1);
+  EXPECT_EQ(Faulty().writes(), writes + 1);
   EXPECT_EQ(FindCachedPage(ix, 2), nullptr);
   const size_t item1 = 2 * IndexPageLength(MaxKeyLength) + 3;
   EXPECT_EQ(GetInt16LE(&FileBytes("T.SIX")[item1]), 999);
 
-  const int reads = Faulty().reads;
+  const int64_t reads = Faulty().reads();
   EXPECT_EQ(FetchPage(ix, 2).Item(1).DataRecord, 999);
-  EXPECT_EQ(Faulty().reads, reads + 1);
+  EXPECT_EQ(Faulty().reads(), reads + 1);
 }
 
 TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthersPagesCached) {
@@ -146,11 +146,11 @@ TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthersPagesCached) {
   for (const CacheSlot& slot : ThePageCache().Slots) com_slots += slot.Owner == &com;
   ASSERT_GT(com_slots, 0);
 
-  const int writes = Faulty().writes;
+  const int64_t writes = Faulty().writes();
   int sci_dirty = 0;
   for (const CacheSlot& slot : ThePageCache().Slots) sci_dirty += slot.Owner == &sci && slot.Dirty;
   CloseIndexFile(sci);
-  EXPECT_EQ(Faulty().writes, writes + sci_dirty + 1);  // its pages and its header
+  EXPECT_EQ(Faulty().writes(), writes + sci_dirty + 1);  // its pages and its header
   int left = 0;
   for (const CacheSlot& slot : ThePageCache().Slots) {
     EXPECT_NE(slot.Owner, &sci);
@@ -292,7 +292,7 @@ TEST_F(IndexFileTest, FullDiskWhileWritingPagesEndsInTheReport) {
   IndexFile ix;
   CreateIndexFile(ix, Name("T.SIX"), MaxKeyLength, false);
   for (int i = 1; i <= 200; ++i) Insert(ix, KeyOf(i), static_cast<int16_t>(i));
-  Faulty().write_budget = 3 * static_cast<int64_t>(kPage);
+  Faulty().SetWriteBudget(3 * static_cast<int64_t>(kPage));
   auto halt = RunToHalt([&] { CloseIndexFile(ix); });
   ASSERT_TRUE(halt.halted);
   EXPECT_EQ(halt.report.substr(0, 26), "File engine I/O error 240\n");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_doubles.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
@@ -22,71 +23,10 @@
 
 namespace kv::store_test {
 
-// A file system that passes everything to another one, except that writes
-// fail with io::kWriteError once write_budget bytes have been written (a full
-// disk), and that create and open can be made to answer a given class.
-class FaultyFileSystem final : public FileSystem {
- public:
-  explicit FaultyFileSystem(FileSystem& base) : base_(base) {}
-
-  int64_t write_budget = -1;  // bytes that may still be written; -1: no limit
-  int create_answer = io::kOk;
-  int open_answer = io::kOk;
-  int reads = 0;
-  int writes = 0;
-
-  int CreateFile(std::string_view name, std::unique_ptr<BlockFile>* file) override {
-    if (create_answer != io::kOk) return create_answer;
-    return Wrap(base_.CreateFile(name, file), file);
-  }
-  int OpenFile(std::string_view name, OpenMode mode, std::unique_ptr<BlockFile>* file) override {
-    if (open_answer != io::kOk) return open_answer;
-    return Wrap(base_.OpenFile(name, mode, file), file);
-  }
-  int RemoveFile(std::string_view name) override { return base_.RemoveFile(name); }
-  std::vector<DirEntry> FindFiles(std::string_view pattern) override {
-    return base_.FindFiles(pattern);
-  }
-  int64_t DiskFree(int drive) override { return base_.DiskFree(drive); }
-  int64_t DiskSize(int drive) override { return base_.DiskSize(drive); }
-  std::string CurrentDirectory() override { return base_.CurrentDirectory(); }
-
- private:
-  class File final : public BlockFile {
-   public:
-    File(FaultyFileSystem& fs, std::unique_ptr<BlockFile> base) : fs_(fs), base_(std::move(base)) {}
-    int ReadAt(int64_t offset, void* buffer, size_t length) override {
-      ++fs_.reads;
-      return base_->ReadAt(offset, buffer, length);
-    }
-    int WriteAt(int64_t offset, const void* buffer, size_t length) override {
-      ++fs_.writes;
-      if (fs_.write_budget >= 0) {
-        if (static_cast<int64_t>(length) > fs_.write_budget) {
-          // The disk fills part-way through: what fits is written.
-          base_->WriteAt(offset, buffer, static_cast<size_t>(fs_.write_budget));
-          fs_.write_budget = 0;
-          return io::kWriteError;
-        }
-        fs_.write_budget -= static_cast<int64_t>(length);
-      }
-      return base_->WriteAt(offset, buffer, length);
-    }
-    int Size(int64_t* size) override { return base_->Size(size); }
-    int Close() override { return base_->Close(); }
-
-   private:
-    FaultyFileSystem& fs_;
-    std::unique_ptr<BlockFile> base_;
-  };
-
-  int Wrap(int code, std::unique_ptr<BlockFile>* file) {
-    if (code == io::kOk) *file = std::make_unique<File>(*this, std::move(*file));
-    return code;
-  }
-
-  FileSystem& base_;
-};
+// The faulty file system of every layer's tests: a byte budget for a disk
+// that fills part-way through a write, create and open answers on demand,
+// and counts of the reads and writes.
+using FaultyFileSystem = kv::FaultyFileSystem;
 
 // What a stop of the program left: its status and the halt report.
 struct Halt {
