@@ -180,8 +180,11 @@ class Sqlite {
   static void CreateTable(Sqlite& db, const std::string& table) {
     db.Exec(("CREATE TABLE " + table +
              "(id INTEGER PRIMARY KEY, sci BLOB, com BLOB, rec BLOB);"
-             "CREATE UNIQUE INDEX " + table + "_sci ON " + table + "(sci);"
-             "CREATE INDEX " + table + "_com ON " + table + "(com);")
+             "CREATE UNIQUE INDEX " +
+             table + "_sci ON " + table +
+             "(sci);"
+             "CREATE INDEX " +
+             table + "_com ON " + table + "(com);")
                 .c_str());
   }
   // The import: the same parser, the keys and the record stored.
@@ -225,8 +228,8 @@ class Sqlite {
     CreateTable(*this, into);
     Exec("BEGIN");
     for (const std::string& from : {a, b})
-      Exec(("INSERT OR IGNORE INTO " + into + "(sci, com, rec) SELECT sci, com, rec FROM " +
-            from + " ORDER BY id")
+      Exec(("INSERT OR IGNORE INTO " + into + "(sci, com, rec) SELECT sci, com, rec FROM " + from +
+            " ORDER BY id")
                .c_str());
     Exec("COMMIT");
   }

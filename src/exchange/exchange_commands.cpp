@@ -74,14 +74,12 @@ void ExportFile() {
 void MergeFiles() {
   ExchangeReport& report = ScreenReport();
   PStr<80> new_name;
-  if (!AskNewFileName(new_name, MiscTexts[misc::kNewFileToMergeInto].view(), SetPattern()))
-    return;
+  if (!AskNewFileName(new_name, MiscTexts[misc::kNewFileToMergeInto].view(), SetPattern())) return;
   MergeResult result;
   if (!CreateMergeSet(new_name.view(), report, result)) return;
   for (;;) {
     PStr<80> old_name;
-    if (!AskExistingFileName(old_name, MiscTexts[misc::kOldFileToMergeFrom].view(),
-                             SetPattern()))
+    if (!AskExistingFileName(old_name, MiscTexts[misc::kOldFileToMergeFrom].view(), SetPattern()))
       break;
     MergeOldSet(new_name.view(), old_name.view(), report, result);
   }

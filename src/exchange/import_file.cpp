@@ -55,7 +55,12 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
     }
     if (!line.ok) {
       ++result.bad_lines;
-      ReportAlertWith(report, kAlertImportRecord, ImportErrorNames(record));
+      // The names are the text's own: a line end or other control character
+      // in them is shown as a blank, so that it cannot move the alert's text.
+      std::string names = ImportErrorNames(record);
+      for (char& c : names)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+      ReportAlertWith(report, kAlertImportRecord, names);
     }
     const RecordBytes bytes = EncodeRecord(record);
     int16_t rec_no = 0;

@@ -31,7 +31,8 @@ class ExchangeSessionTest : public ::testing::Test {
   std::string Plants(int from, int to) {
     BuildChoiceCatalog();
     std::string text;
-    for (int n = from; n <= to; ++n) text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
+    for (int n = from; n <= to; ++n)
+      text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
     return text;
   }
   int Tool(const std::vector<std::string>& args) {
@@ -64,6 +65,9 @@ TEST_F(ExchangeSessionTest, ImportFromTheMenuGivesTheToolsFiles) {
   Write("IN.TXT", Plants(1, 30) + Plants(5, 5));
   SessionResult r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}");
   EXPECT_TRUE(ScreenHas(r, "1 duplicates were found")) << r;
+  // The alert stands over the rebuild's meter in the progress window.
+  EXPECT_TRUE(ScreenHas(r, "Please wai")) << r;
+  EXPECT_TRUE(ScreenHas(r, "100%")) << r;
   RemoveSet("NEW");
   r = session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
@@ -76,9 +80,9 @@ TEST_F(ExchangeSessionTest, ExportFromTheMenuInEachFormAndAbort) {
   Write("IN.TXT", Plants(1, 12));
   Tool({"import", "IN.TXT", "SET"});
   const SessionResult choose = session_.RunUntilIdle("{F5}{F5}set{Enter}");
-  for (const char* text : {"Choose the form of the export:", "C)omplete numeric coded records",
-                           "F)ull descriptive records", "N)ames only", "A)bort",
-                           "Make a selection (C,F,N,A)?"})
+  for (const char* text :
+       {"Choose the form of the export:", "C)omplete numeric coded records",
+        "F)ull descriptive records", "N)ames only", "A)bort", "Make a selection (C,F,N,A)?"})
     EXPECT_TRUE(ScreenHas(choose, text)) << text << choose;
 
   EXPECT_EQ(session_.Run("{F5}{F5}set{Enter}a{F2}{F7}").status, 0);
@@ -107,8 +111,9 @@ TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies)
   const SessionResult refused = session_.RunUntilIdle("{F5}{F3}both{Enter}a{Enter}both{Enter}");
   EXPECT_TRUE(ScreenHas(refused, "Alert Number: 30")) << refused;
   RemoveSet("BOTH");
-  const SessionResult r =
-      session_.Run("{F5}{F3}both{Enter}a{Enter}both{Enter}x" "b{Enter}{Esc}x{F2}{F7}");
+  const SessionResult r = session_.Run(
+      "{F5}{F3}both{Enter}a{Enter}both{Enter}x"
+      "b{Enter}{Esc}x{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
   Tool({"merge", "TOOL", "A", "B"});
   ExpectSameSet("BOTH", "TOOL");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../store/store_test_support.hpp"
 #include "exchange/exchange_report.hpp"
 #include "exchange/set_check.hpp"
 #include "plants/choice_catalog.hpp"
@@ -20,7 +21,6 @@
 #include "store/index_ops.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
-#include "../store/store_test_support.hpp"
 
 namespace kv::exchange_test {
 

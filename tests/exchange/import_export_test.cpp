@@ -6,9 +6,9 @@
 
 #include "exchange/export_file.hpp"
 #include "exchange/import_file.hpp"
+#include "exchange_test_support.hpp"
 #include "plants/plant_keys.hpp"
 #include "platform/file_doubles.hpp"
-#include "exchange_test_support.hpp"
 
 namespace kv::exchange_test {
 namespace {
@@ -26,7 +26,9 @@ std::string CodedLine(const PlantRec& names, const std::vector<std::string>& res
   return line + "\r\n";
 }
 
-std::vector<std::string> Zeros(int n) { return std::vector<std::string>(static_cast<size_t>(n), "0"); }
+std::vector<std::string> Zeros(int n) {
+  return std::vector<std::string>(static_cast<size_t>(n), "0");
+}
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -104,17 +106,17 @@ TEST_F(ImportExportTest, EveryFormWritesOneLinePerPlantInScientificOrder) {
   MakeSet("SET", {Plant("Quercus", "alba", "White Oak"), Plant("Acer", "rubrum", "Red Maple")});
   for (ExportForm form : {ExportForm::kCoded, ExportForm::kDescriptive, ExportForm::kNamesOnly}) {
     ASSERT_EQ(ExportSet(Name("SET"), form, report_).failure, 0);
-    EXPECT_EQ(ReadText("SET.txt"),
-              ExportLine(Plant("Acer", "rubrum", "Red Maple"), form) + "\r\n" +
-                  ExportLine(Plant("Quercus", "alba", "White Oak"), form) + "\r\n");
+    EXPECT_EQ(ReadText("SET.txt"), ExportLine(Plant("Acer", "rubrum", "Red Maple"), form) + "\r\n" +
+                                       ExportLine(Plant("Quercus", "alba", "White Oak"), form) +
+                                       "\r\n");
   }
 }
 
 struct ImportCase {
   const char* what;
   std::string text;
-  size_t plants;                    // live plants after the import
-  std::vector<int> alerts;          // alert numbers, in order
+  size_t plants;            // live plants after the import
+  std::vector<int> alerts;  // alert numbers, in order
   std::function<void(const std::vector<PlantRec>&, const RecordingReport&)> expect;
 };
 
@@ -154,20 +156,20 @@ std::vector<ImportCase> ImportCases() {
   crit[0] = "1";
   crit[3] = "2";
   crit[4] = "B";
-  cases.push_back({"a letter in criterion 5 names the plant, keeps what was read, and the next "
-                   "line is the next plant",
-                   CodedLine(red, Concat(Concat(crit, Zeros(5)), notes)) + full(oak),
-                   2,
-                   {kAlertImportRecord},
-                   [](const std::vector<PlantRec>& p, const RecordingReport& r) {
-                     // KVW shows genus and species, KVG the one name.
-                     EXPECT_EQ(r.alerts[0].text, "Error in importing record: Acer rubrum");
-                     EXPECT_EQ(FieldCode(p[0], 4), 1);
-                     EXPECT_EQ(FieldCode(p[0], 7), 2);
-                     EXPECT_EQ(FieldText(p[0], 32), "");
-                     EXPECT_EQ(Names(p[1]), Names(Plant("Quercus", "alba", "White Oak")))
-                         << "next line";
-                   }});
+  cases.push_back(
+      {"a letter in criterion 5 names the plant, keeps what was read, and the next "
+       "line is the next plant",
+       CodedLine(red, Concat(Concat(crit, Zeros(5)), notes)) + full(oak),
+       2,
+       {kAlertImportRecord},
+       [](const std::vector<PlantRec>& p, const RecordingReport& r) {
+         // KVW shows genus and species, KVG the one name.
+         EXPECT_EQ(r.alerts[0].text, "Error in importing record: Acer rubrum");
+         EXPECT_EQ(FieldCode(p[0], 4), 1);
+         EXPECT_EQ(FieldCode(p[0], 7), 2);
+         EXPECT_EQ(FieldText(p[0], 32), "");
+         EXPECT_EQ(Names(p[1]), Names(Plant("Quercus", "alba", "White Oak"))) << "next line";
+       }});
 
   cases.push_back({"a trailing blank after a criterion is not a number",
                    CodedLine(red, Concat(Concat({"3 "}, Zeros(22)), Concat(Zeros(5), notes))),
@@ -176,25 +178,42 @@ std::vector<ImportCase> ImportCases() {
                    nullptr});
 
   std::string short_line = CodedLine(red, Concat(Concat(Zeros(23), Zeros(5)), {"n1", "n2"}));
-  cases.push_back({"a line with too few fields runs on into the next", short_line + full(oak), 1,
-                   {},
-                   [oak](const std::vector<PlantRec>& p, const RecordingReport&) {
-                     // Note 2 takes in the line end and the next line's first
-                     // field; note 3 is the rest of that line.
-                     EXPECT_EQ(FieldText(p[0], 33), "n2\r\n" + std::string(FieldText(oak, 1)));
-                     EXPECT_TRUE(FieldText(p[0], 34).starts_with(
-                         std::string(FieldText(oak, 2)) + "\t" + std::string(FieldText(oak, 3)) +
-                         "\t0\t0"));
-                     EXPECT_EQ(FieldText(p[0], 34).size(), 60u);
-                   }});
+  cases.push_back(
+      {"a line with too few fields runs on into the next",
+       short_line + full(oak),
+       1,
+       {},
+       [oak](const std::vector<PlantRec>& p, const RecordingReport&) {
+         // Note 2 takes in the line end and the next line's first
+         // field; note 3 is the rest of that line.
+         EXPECT_EQ(FieldText(p[0], 33), "n2\r\n" + std::string(FieldText(oak, 1)));
+         EXPECT_TRUE(FieldText(p[0], 34).starts_with(std::string(FieldText(oak, 2)) + "\t" +
+                                                     std::string(FieldText(oak, 3)) + "\t0\t0"));
+         EXPECT_EQ(FieldText(p[0], 34).size(), 60u);
+       }});
 
-  cases.push_back({"a last line without its fields ends the import", full(oak) + "Acer\trubrum", 2,
+  cases.push_back({"a last line without its fields ends the import",
+                   full(oak) + "Acer\trubrum",
+                   2,
                    {kAlertImportRecord},
                    [](const std::vector<PlantRec>& p, const RecordingReport&) {
                      EXPECT_EQ(FieldText(p[1], 1), "Acer");
                    }});
 
-  cases.push_back({"the same plant twice is kept once", full(red) + full(oak) + full(red), 2,
+  cases.push_back({"control characters in the names are blanks in the alert",
+                   "\r\n" + Names(red) + "\tq\r\n",
+                   1,
+                   {kAlertImportRecord},
+                   [](const std::vector<PlantRec>& p, const RecordingReport& r) {
+                     EXPECT_EQ(r.alerts[0].text.find_first_of("\r\n"), std::string::npos);
+                     EXPECT_EQ(r.alerts[0].text.substr(0, 30), "Error in importing record:   A");
+                     // The record keeps the text as it stood.
+                     EXPECT_EQ(FieldText(p[0], 1).substr(0, 3), "\r\nA");
+                   }});
+
+  cases.push_back({"the same plant twice is kept once",
+                   full(red) + full(oak) + full(red),
+                   2,
                    {kAlertDuplicatesDeleted},
                    [](const std::vector<PlantRec>&, const RecordingReport& r) {
                      EXPECT_EQ(r.alerts[0].text,
@@ -202,10 +221,13 @@ std::vector<ImportCase> ImportCases() {
                    }});
 
   cases.push_back({"an empty text gives an empty set", "", 0, {}, nullptr});
-  cases.push_back({"lines ended by LF alone", "Acer\trubrum\tRed\t" + std::string("1\t") +
-                                                  "0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"
-                                                  "\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\ta\tb\tc\n",
-                   1, {}, nullptr});
+  cases.push_back({"lines ended by LF alone",
+                   "Acer\trubrum\tRed\t" + std::string("1\t") +
+                       "0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"
+                       "\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\ta\tb\tc\n",
+                   1,
+                   {},
+                   nullptr});
   return cases;
 }
 

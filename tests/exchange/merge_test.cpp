@@ -1,8 +1,9 @@
 // Merge: the live plants of old sets appended to a new one, first copies of
 // a scientific name kept.
+#include "exchange/merge.hpp"
+
 #include <gtest/gtest.h>
 
-#include "exchange/merge.hpp"
 #include "exchange_test_support.hpp"
 
 namespace kv::exchange_test {
@@ -63,7 +64,8 @@ TEST_F(MergeTest, TheNewSetNamedAsAnOldOneIsAlert30AndAMissingOneAlert29) {
   MakeSet("A", Numbered(1, 3));
   const std::vector<std::string> olds = {Name("NEW"), Name("NONE"), Name("A")};
   const MergeResult r = MergeSets(Name("NEW"), olds, report_);
-  EXPECT_EQ(report_.Numbers(), (std::vector<int>{kAlertMergeWithItself, kAlertProblemsOpeningData}));
+  EXPECT_EQ(report_.Numbers(),
+            (std::vector<int>{kAlertMergeWithItself, kAlertProblemsOpeningData}));
   EXPECT_EQ(r.refused_sets, 2);
   EXPECT_EQ(r.merged_sets, 1);
   EXPECT_EQ(LivePlants("NEW"), Numbered(1, 3));

@@ -1,12 +1,13 @@
 // The index rebuild: indexes made from the data file alone, repeated
 // scientific names freed, and the free chain laid anew only when it
 // disagrees with the records.
+#include "exchange/rebuild.hpp"
+
 #include <gtest/gtest.h>
 
 #include "exchange/free_chain.hpp"
-#include "exchange/rebuild.hpp"
-#include "store/byte_order.hpp"
 #include "exchange_test_support.hpp"
+#include "store/byte_order.hpp"
 
 namespace kv::exchange_test {
 namespace {
@@ -186,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, FreeChainTest,
     ::testing::Values(ChainDamage{"a link out of range", 40, 2, {}},
                       ChainDamage{"a live record on the chain", 2, 2, {}},
-                      ChainDamage{"a loop", 6, 2, {{3, 6}}},
-                      ChainDamage{"a wrong count", 6, 5, {}},
+                      ChainDamage{"a loop", 6, 2, {{3, 6}}}, ChainDamage{"a wrong count", 6, 5, {}},
                       ChainDamage{"a free record missing from it", 6, 2, {{7, -1}}},
                       ChainDamage{"a negative count", 6, -3, {}}));
 

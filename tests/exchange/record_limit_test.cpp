@@ -15,7 +15,8 @@ class RecordLimitTest : public ExchangeTest {
   // A coded text of the plants numbered from..to.
   void WritePlants(const std::string& file, int from, int to) {
     std::string text;
-    for (int n = from; n <= to; ++n) text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
+    for (int n = from; n <= to; ++n)
+      text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
     WriteText(file, text);
   }
 };

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "exchange/rebuild.hpp"
-#include "store/byte_order.hpp"
 #include "exchange_test_support.hpp"
+#include "store/byte_order.hpp"
 
 namespace kv::exchange_test {
 namespace {
@@ -50,7 +50,9 @@ struct Damage {
 
 class SetCheckDamageTest : public SetCheckTest, public ::testing::WithParamInterface<Damage> {
  public:
-  void Patch(const std::string& file, size_t offset, int16_t value) { PatchWord(file, offset, value); }
+  void Patch(const std::string& file, size_t offset, int16_t value) {
+    PatchWord(file, offset, value);
+  }
   std::string Dat() const { return DatFile("SET"); }
   std::string Sci() const { return SciFile("SET"); }
   std::string Com() const { return ComFile("SET"); }
@@ -72,21 +74,22 @@ std::vector<Damage> Damages() {
       {"data file with a broken record at its end",
        [](SetCheckDamageTest& t) { t.Append(t.Dat(), 3); }, "not a whole number", false},
       {"data file shorter than its header",
-       [](SetCheckDamageTest& t) { t.WriteFileBytes(t.Dat(), {1, 2, 3}); }, "shorter than its header",
-       false},
+       [](SetCheckDamageTest& t) {
+         t.WriteFileBytes(t.Dat(), {1, 2, 3});
+       },
+       "shorter than its header", false},
       {"index file shorter than its header",
        [](SetCheckDamageTest& t) { t.WriteFileBytes(t.Sci(), {}); }, "shorter than its header",
        true},
-      {"header of an earlier close",
-       [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 6, 3); }, "not closed properly", false},
-      {"free chain out of range",
-       [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 0, 77); }, "outside records", true},
-      {"live record on the free chain",
-       [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 0, 2); }, "record in use", true},
-      {"free chain loop",
-       [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 4 * L, 4); }, "loops", true},
-      {"free count wrong",
-       [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 2, 3); }, "FreeCount says", true},
+      {"header of an earlier close", [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 6, 3); },
+       "not closed properly", false},
+      {"free chain out of range", [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 0, 77); },
+       "outside records", true},
+      {"live record on the free chain", [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 0, 2); },
+       "record in use", true},
+      {"free chain loop", [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 4 * L, 4); }, "loops", true},
+      {"free count wrong", [](SetCheckDamageTest& t) { t.Patch(t.Dat(), 2, 3); }, "FreeCount says",
+       true},
       {"free record missing from the chain",
        [](SetCheckDamageTest& t) {
          t.Data([](DataFile& d) {
@@ -128,7 +131,8 @@ TEST_P(SetCheckDamageTest, FindsTheDamage) {
   damage.apply(*this);
   const std::vector<std::string> problems = CheckFileSet(Name("SET"));
   bool found = false;
-  for (const std::string& line : problems) found = found || line.find(damage.expected) != std::string::npos;
+  for (const std::string& line : problems)
+    found = found || line.find(damage.expected) != std::string::npos;
   EXPECT_TRUE(found) << damage.what << ": " << ::testing::PrintToString(problems);
   if (damage.rebuild_repairs) {
     RebuildIndexes(Name("SET"), report_);

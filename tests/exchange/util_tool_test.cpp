@@ -1,10 +1,11 @@
 // The companion tool: its commands, messages and exit status.
+#include "exchange/util_tool.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "exchange/export_file.hpp"
-#include "exchange/util_tool.hpp"
 #include "exchange_test_support.hpp"
 
 namespace kv::exchange_test {
@@ -25,7 +26,8 @@ class UtilToolTest : public ExchangeTest {
   }
   void WritePlants(const std::string& file, int from, int to) {
     std::string text;
-    for (int n = from; n <= to; ++n) text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
+    for (int n = from; n <= to; ++n)
+      text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
     WriteText(file, text);
   }
 };
