@@ -217,6 +217,15 @@ class CrashSessionTest : public ::testing::Test {
     return run;
   }
 
+  // The set as the stop at write n left it, opened as it is and, from the
+  // same bytes, with its indexes rebuilt.
+  void Recover(int64_t n, Tally& opened, Tally& rebuilt) {
+    const std::vector<std::string> left = SaveSet(kSet);
+    RecoverAndCheck(kSet, n, RunAt(n), opened, Recovery::kOpen);
+    RestoreSet(kSet, left);
+    RecoverAndCheck(kSet, n, RunAt(n), rebuilt, Recovery::kRebuild);
+  }
+
   Session session_;
   std::unique_ptr<FaultyFileSystem> faulty_;
   std::unique_ptr<WatchingConsole> watcher_;
@@ -226,6 +235,17 @@ class CrashSessionTest : public ::testing::Test {
   int steps_ = 0;
   std::vector<std::vector<char>> template_;
 };
+
+// After a stop, the set as it was left (opened, no rebuild) must not have
+// lost a plant, nor lose one to the next Add (it may refuse it); with the
+// indexes rebuilt it must be sound in every respect.
+void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
+  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
+              rebuilt.Summary(fault + ", rebuilt").c_str());
+  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
+  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
+      << rebuilt.Summary(fault + ", rebuilt");
+}
 
 TEST_F(CrashSessionTest, TheWholeSessionDoesWhatItsKeysSay) {
   WatchedRun();
@@ -245,7 +265,7 @@ TEST_F(CrashSessionTest, TheWholeSessionDoesWhatItsKeysSay) {
 
 TEST_F(CrashSessionTest, AKillAtAnyWriteLosesNoFinishedStep) {
   const int64_t writes = WatchedRun();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
@@ -258,15 +278,14 @@ TEST_F(CrashSessionTest, AKillAtAnyWriteLosesNoFinishedStep) {
     ASSERT_TRUE(killed) << "write " << n;
     AbandonFileSet(TheFileSet());
     faulty_->Heal();
-    RecoverAndCheck(kSet, n, RunAt(n), tally);
+    Recover(n, opened, rebuilt);
   }
-  std::printf("%s\n", tally.Summary("kill, whole session").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("kill, whole session");
+  ExpectRecovered("kill, whole session", opened, rebuilt);
 }
 
 TEST_F(CrashSessionTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   const int64_t writes = WatchedRun();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
@@ -275,10 +294,9 @@ TEST_F(CrashSessionTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedSte
     ASSERT_NE(r.screen.find("File engine I/O error 240"), std::string::npos) << r;
     AbandonFileSet(TheFileSet());
     faulty_->Heal();
-    RecoverAndCheck(kSet, n, RunAt(n), tally);
+    Recover(n, opened, rebuilt);
   }
-  std::printf("%s\n", tally.Summary("full disk, whole session").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("full disk, whole session");
+  ExpectRecovered("full disk, whole session", opened, rebuilt);
 }
 
 }  // namespace

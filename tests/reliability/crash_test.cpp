@@ -78,9 +78,20 @@ TEST_F(CrashTest, TheUncutSessionLeavesASoundSet) {
   CloseSetFiles(fs);
 }
 
+// After a stop, the set as it was left (opened, no rebuild) must not have
+// lost a plant, nor lose one to the next Add (it may refuse it); with the
+// indexes rebuilt it must be sound in every respect.
+void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
+  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
+              rebuilt.Summary(fault + ", rebuilt").c_str());
+  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
+  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
+      << rebuilt.Summary(fault + ", rebuilt");
+}
+
 TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
   const int64_t writes = SessionWrites();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
@@ -88,15 +99,17 @@ TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     ASSERT_TRUE(run.killed) << "write " << n;
     Faulty().Heal();
-    RecoverAndCheck(base_, n, run, tally);
+    const std::vector<std::string> left = SaveSet(base_);
+    RecoverAndCheck(base_, n, run, opened, Recovery::kOpen);
+    RestoreSet(base_, left);
+    RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
   }
-  std::printf("%s\n", tally.Summary("kill").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("kill");
+  ExpectRecovered("kill", opened, rebuilt);
 }
 
 TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   const int64_t writes = SessionWrites();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
@@ -105,10 +118,12 @@ TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
     ASSERT_EQ(run.halt_report.rfind("File engine I/O error 240\n", 0), 0u)
         << "write " << n << ": " << run.halt_report;
     Faulty().Heal();  // room made on the disk
-    RecoverAndCheck(base_, n, run, tally);
+    const std::vector<std::string> left = SaveSet(base_);
+    RecoverAndCheck(base_, n, run, opened, Recovery::kOpen);
+    RestoreSet(base_, left);
+    RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
   }
-  std::printf("%s\n", tally.Summary("full disk").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("full disk");
+  ExpectRecovered("full disk", opened, rebuilt);
 }
 
 }  // namespace
