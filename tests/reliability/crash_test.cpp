@@ -6,6 +6,7 @@
 // goes on working.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,14 @@ using namespace reliability_test;
 
 // Enough plants for trees of two levels with several leaves each, so that
 // the five cached pages are reused and pages are written in mid-session.
-constexpr int kInitialPlants = 60;
+// KV_CRASH_PLANTS sets another number for a longer run (300 gives trees of
+// three levels and some 1,600 cuts a fault).
+int InitialPlants() {
+  const char* text = std::getenv("KV_CRASH_PLANTS");
+  const int n = text != nullptr ? std::atoi(text) : 0;
+  return n >= 10 && n <= 5000 ? n : 60;
+}
+const int kInitialPlants = InitialPlants();
 
 class CrashTest : public store_test::EngineTest {
  protected:
