@@ -12,6 +12,7 @@
 
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
+#include "exchange/rebuild.hpp"
 #include "../store/store_test_support.hpp"
 #include "crash_harness.hpp"
 
@@ -132,6 +133,61 @@ TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
     RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
   }
   ExpectRecovered("full disk", opened, rebuilt);
+}
+
+// The rebuild itself stopped at every write, from a set that a kill in its
+// second session left with a stale header (its free chain names records in
+// use again): the data file keeps every plant, and a second rebuild makes
+// the set sound.
+TEST_F(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
+  const int64_t writes = SessionWrites();
+  const int64_t late = writes * 3 / 4;
+  Restore();
+  Faulty().CutWritesAfter(late, FaultyFileSystem::Cut::kKill);
+  FileSet fs;
+  const ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+  ASSERT_TRUE(run.killed);
+  Faulty().Heal();
+  const std::vector<std::string> left = SaveSet(base_);
+
+  // The writes of a whole rebuild of that set.
+  QuietReport report;
+  const int64_t before = Faulty().writes();
+  const RebuildResult whole = RebuildIndexes(base_, report);
+  ASSERT_EQ(whole.failure, 0);
+  ASSERT_TRUE(whole.chain_rebuilt) << "the stop left the free chain as it was";
+  const int64_t rebuild_writes = Faulty().writes() - before;
+  ASSERT_GT(rebuild_writes, 10);
+
+  struct Fault {
+    const char* name;
+    FaultyFileSystem::Cut how;
+  };
+  for (const Fault fault : {Fault{"kill in the rebuild", FaultyFileSystem::Cut::kKill},
+                            Fault{"full disk in the rebuild", FaultyFileSystem::Cut::kFail}}) {
+    Tally tally;
+    for (int64_t m = 0; m < rebuild_writes; ++m) {
+      RestoreSet(base_, left);
+      ResetFileEngine();
+      Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
+      bool stopped = false;
+      try {
+        RebuildIndexes(base_, report);
+      } catch (const ProgramKilled&) {
+        stopped = true;
+      } catch (const ProgramHalt&) {
+        stopped = HaltReport().rfind("File engine I/O error 240\n", 0) == 0;
+        ClearHaltReport();
+      }
+      ASSERT_TRUE(stopped) << fault.name << " at write " << m;
+      AbandonFileSet(TheFileSet());
+      Faulty().Heal();
+      RecoverAndCheck(base_, m, run, tally, Recovery::kRebuild);
+    }
+    std::printf("%s\n", tally.Summary(fault.name).c_str());
+    EXPECT_EQ(tally.lost + tally.unsound + tally.refused + tally.lost_later, 0)
+        << tally.Summary(fault.name);
+  }
 }
 
 }  // namespace
