@@ -3,7 +3,8 @@
 // stepped through forwards and backwards, then all removed. For each kind of
 // operation: the time per operation, the page reads and writes per operation
 // (counted at the file layer), and the time of the same work in SQLite
-// (in-process, a table with an index, prepared statements) as a ratio.
+// (in-process, a table with an index, prepared statements) as a ratio, once
+// with its usual page cache and once with five pages, as the engine has.
 //
 //   engine_bench [KEYS [SEED]]
 //
@@ -112,7 +113,8 @@ struct Phase {
   int64_t reads = 0;
   int64_t writes = 0;
   int64_t most_reads = 0;  // the most reads of a single operation
-  double sqlite_seconds = -1;
+  double sqlite_seconds = -1;        // SQLite with its usual page cache
+  double sqlite_small_seconds = -1;  // SQLite with a cache of five pages, as the engine's
 };
 
 class EngineRun {
@@ -165,12 +167,13 @@ void Fail(const char* what) {
 #ifdef KV_BENCH_SQLITE
 class SqliteRun {
  public:
-  explicit SqliteRun(const std::string& path) {
+  SqliteRun(const std::string& path, int cache_pages) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) Fail("cannot open the SQLite database");
     // No more care for the disk than the engine takes: it writes pages lazily
     // and never syncs.
     Exec("PRAGMA synchronous=OFF");
     Exec("PRAGMA journal_mode=MEMORY");
+    if (cache_pages > 0) Exec(("PRAGMA cache_size=" + std::to_string(cache_pages)).c_str());
     Exec("CREATE TABLE keys(key TEXT NOT NULL, rec INTEGER NOT NULL)");
     Exec("CREATE UNIQUE INDEX keys_key ON keys(key)");
   }
@@ -219,6 +222,47 @@ int64_t Drain(sqlite3_stmt* s) {
   if (rc != SQLITE_DONE) Fail("SQLite statement failed");
   sqlite3_reset(s);
   return rows;
+}
+
+// The benchmark's work in SQLite; the times go to field of each phase.
+void RunSqlite(const std::string& path, int cache_pages, const std::vector<std::string>& keys,
+               const std::vector<std::string>& lookup, const std::vector<std::string>& removal,
+               const std::vector<Phase*>& phases, double Phase::*field) {
+  SqliteRun db(path, cache_pages);
+  sqlite3_stmt* ins = db.Prepare("INSERT INTO keys(key, rec) VALUES(?1, ?2)");
+  sqlite3_stmt* find = db.Prepare("SELECT rec FROM keys WHERE key = ?1");
+  sqlite3_stmt* least = db.Prepare("SELECT key, rec FROM keys WHERE key >= ?1 ORDER BY key LIMIT 1");
+  sqlite3_stmt* up = db.Prepare("SELECT key, rec FROM keys ORDER BY key");
+  sqlite3_stmt* down = db.Prepare("SELECT key, rec FROM keys ORDER BY key DESC");
+  sqlite3_stmt* del = db.Prepare("DELETE FROM keys WHERE key = ?1");
+  phases[0]->*field = db.Time([&] {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      BindText(ins, 1, keys[i]);
+      sqlite3_bind_int(ins, 2, static_cast<int>(i + 1));
+      Drain(ins);
+    }
+  });
+  phases[1]->*field = db.Time([&] {
+    for (const std::string& k : lookup) {
+      BindText(find, 1, k);
+      if (Drain(find) != 1) Fail("SQLite lost a key");
+    }
+  });
+  phases[2]->*field = db.Time([&] {
+    for (const std::string& k : lookup) {
+      const std::string below = KeyBelow(k);
+      BindText(least, 1, below);
+      Drain(least);
+    }
+  });
+  phases[3]->*field = db.Time([&] { Drain(up); });
+  phases[4]->*field = db.Time([&] { Drain(down); });
+  phases[5]->*field = db.Time([&] {
+    for (const std::string& k : removal) {
+      BindText(del, 1, k);
+      Drain(del);
+    }
+  });
 }
 #endif
 
@@ -327,44 +371,11 @@ int Main(int argc, char** argv) {
   }
 
 #ifdef KV_BENCH_SQLITE
-  {
-    SqliteRun db(dir + "/bench.sqlite");
-    sqlite3_stmt* ins = db.Prepare("INSERT INTO keys(key, rec) VALUES(?1, ?2)");
-    sqlite3_stmt* find = db.Prepare("SELECT rec FROM keys WHERE key = ?1");
-    sqlite3_stmt* least =
-        db.Prepare("SELECT key, rec FROM keys WHERE key >= ?1 ORDER BY key LIMIT 1");
-    sqlite3_stmt* up = db.Prepare("SELECT key, rec FROM keys ORDER BY key");
-    sqlite3_stmt* down = db.Prepare("SELECT key, rec FROM keys ORDER BY key DESC");
-    sqlite3_stmt* del = db.Prepare("DELETE FROM keys WHERE key = ?1");
-    insert.sqlite_seconds = db.Time([&] {
-      for (size_t i = 0; i < keys.size(); ++i) {
-        BindText(ins, 1, keys[i]);
-        sqlite3_bind_int(ins, 2, static_cast<int>(i + 1));
-        Drain(ins);
-      }
-    });
-    exact.sqlite_seconds = db.Time([&] {
-      for (const std::string& k : lookup) {
-        BindText(find, 1, k);
-        if (Drain(find) != 1) Fail("SQLite lost a key");
-      }
-    });
-    at_least.sqlite_seconds = db.Time([&] {
-      for (const std::string& k : lookup) {
-        const std::string below = KeyBelow(k);
-        BindText(least, 1, below);
-        Drain(least);
-      }
-    });
-    forward.sqlite_seconds = db.Time([&] { Drain(up); });
-    backward.sqlite_seconds = db.Time([&] { Drain(down); });
-    remove.sqlite_seconds = db.Time([&] {
-      for (const std::string& k : removal) {
-        BindText(del, 1, k);
-        Drain(del);
-      }
-    });
-  }
+  RunSqlite(dir + "/bench.sqlite", 0, keys, lookup, removal,
+            {&insert, &exact, &at_least, &forward, &backward, &remove}, &Phase::sqlite_seconds);
+  RunSqlite(dir + "/small.sqlite", kCacheSize, keys, lookup, removal,
+            {&insert, &exact, &at_least, &forward, &backward, &remove},
+            &Phase::sqlite_small_seconds);
 #endif
 
   std::error_code ignored;
@@ -374,21 +385,27 @@ int Main(int argc, char** argv) {
               MaxKeyLength, IndexPageLength(MaxKeyLength));
   std::printf("tree of %d levels in %d pages (header included), cache of %d pages\n", height,
               static_cast<int>(pages), kCacheSize);
-  std::printf("%-14s %10s %12s %12s %12s %10s %12s %9s\n", "operation", "ops", "us/op",
-              "reads/op", "writes/op", "max reads", "sqlite us/op", "ratio");
+  std::printf("%-14s %7s %9s %9s %9s %6s %10s %7s %10s %7s\n", "operation", "ops", "us/op",
+              "reads/op", "writes/op", "most", "sqlite us", "ratio", "sqlite5 us", "ratio");
   for (const Phase* p : {&insert, &exact, &at_least, &forward, &backward, &remove}) {
     const double ops = static_cast<double>(std::max<int64_t>(p->ops, 1));
     const double us = p->engine_seconds * 1e6 / ops;
-    std::printf("%-14s %10lld %12.3f %12.3f %12.3f %10lld", p->name,
-                static_cast<long long>(p->ops), us, static_cast<double>(p->reads) / ops,
-                static_cast<double>(p->writes) / ops, static_cast<long long>(p->most_reads));
-    if (p->sqlite_seconds >= 0) {
-      const double sq = p->sqlite_seconds * 1e6 / ops;
-      std::printf(" %12.3f %9.2f\n", sq, us / sq);
-    } else {
-      std::printf(" %12s %9s\n", "-", "-");
+    std::printf("%-14s %7lld %9.3f %9.3f %9.3f %6lld", p->name, static_cast<long long>(p->ops),
+                us, static_cast<double>(p->reads) / ops, static_cast<double>(p->writes) / ops,
+                static_cast<long long>(p->most_reads));
+    for (double seconds : {p->sqlite_seconds, p->sqlite_small_seconds}) {
+      if (seconds >= 0) {
+        const double sq = seconds * 1e6 / ops;
+        std::printf(" %10.3f %7.2f", sq, us / sq);
+      } else {
+        std::printf(" %10s %7s", "-", "-");
+      }
     }
+    std::printf("\n");
   }
+  std::printf("most: the most page reads of one operation\n");
+  std::printf("sqlite: its usual page cache; sqlite5: a cache of %d pages, as the engine's\n",
+              kCacheSize);
   std::printf("ratio: engine time / SQLite time (below 1: the engine is faster)\n");
   std::printf("steps: one operation per entry plus the last call that finds no more\n");
   return 0;

@@ -2,13 +2,15 @@
 // records read and scanned, new records stored, records freed, the free chain
 // walked and checked, the file closed and opened again. A damaged file may end
 // in the engine's report; anything else (a crash, an access out of bounds, an
-// endless loop) is a fault.
+// endless loop) is a fault. After the report the program starts again on the
+// file as it was left, and the next operation runs.
 //
 // Input: one byte of options (bits 0-1 the record length, bit 4 a disk that
 // fills, with the next byte telling how soon), 24 bytes of operations, then
 // the file.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "edition.hpp"
@@ -30,6 +32,13 @@ struct Use {
   std::vector<uint8_t> buffer;
 
   void Open() { kv::OpenDataFile(f, kName, length); }
+
+  // The program ended with the report and is started again.
+  bool Restart() {
+    f = DataFile{};
+    kv::ResetDataFileEngine();
+    return kv::fuzz::Survives([&] { Open(); }) && kv::LastOpOK;
+  }
 
   // A record number the program could hold: one of the file's records.
   int16_t Pick(uint8_t param) const {
@@ -111,15 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Use use;
   use.length = kLengths[options & 3];
   use.buffer.assign(static_cast<size_t>(use.length), 0);
-  kv::fuzz::Survives([&] {
-    use.Open();
-    if (!kv::LastOpOK) return;
-    kv::CheckFreeChain(use.f);
-    use.Scan();
-    for (uint8_t op : ops) use.Run(op);
-    kv::CheckFreeChain(use.f);
-    kv::CloseDataFile(use.f);
-  });
+  if (!use.Restart()) return 0;
+  kv::CheckFreeChain(use.f);
+  const auto survive = [&](const std::function<void()>& body) {
+    return kv::fuzz::Survives(body) || use.Restart();
+  };
+  if (!survive([&] { use.Scan(); })) return 0;
+  for (uint8_t op : ops)
+    if (!survive([&] { use.Run(op); })) return 0;
+  kv::CheckFreeChain(use.f);
+  kv::fuzz::Survives([&] { kv::CloseDataFile(use.f); });
   kv::ResetDataFileEngine();
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/screen.hpp"
 #include "platform/services.hpp"
 
 namespace kv::fuzz {
@@ -165,6 +166,10 @@ inline bool Survives(const std::function<void()>& body) {
     body();
     return true;
   } catch (const ProgramHalt&) {
+    // The report went to the screen at the cursor; back at the top, the
+    // next report needs no scrolling.
+    TheScreen().GotoXY(1, 1);
+    ClearHaltReport();
     return false;
   }
 }

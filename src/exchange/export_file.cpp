@@ -70,9 +70,11 @@ bool OpenSetForExport(std::string_view name, ExchangeReport& report, AlertNo* fa
 
 void WriteExportIfRoom(std::string_view name, ExportForm form, ExchangeReport& report,
                        ExportResult& result) {
+  // Plants < free / bytes per plant, the quotient taken unrounded.
   const int64_t free_bytes = Services().files->DiskFree(Params().DataDrive);
-  const int64_t room = free_bytes > 0 ? free_bytes / ExportBytesPerRecord(form) : 0;
-  if (LiveRecordCount(TheFileSet().Data) < room) {
+  const int64_t needed =
+      static_cast<int64_t>(LiveRecordCount(TheFileSet().Data)) * ExportBytesPerRecord(form);
+  if (needed < free_bytes) {
     WriteExportFile(name, form, report, result);
   } else {
     ReportAlert(report, kAlertNoSpaceForExport);

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "exchange/free_chain.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
 #include "plants/plant_record.hpp"
+#include "platform/files.hpp"
+#include "platform/services.hpp"
 #include "store/data_file.hpp"
 #include "store/index_file.hpp"
 #include "store/index_ops.hpp"
@@ -55,6 +58,24 @@ void CheckSize(const DataFile& f, const std::string& label, std::vector<std::str
                   ": it was not closed properly");
 }
 
+// What keeps the engine from opening file name at all, read without it: a
+// file shorter than its header record, or longer than the record numbers
+// reach. Empty when the file is missing (the engine's open says so) or
+// can be opened.
+std::string UnopenableFile(const std::string& name, int record_length) {
+  std::unique_ptr<BlockFile> file;
+  if (Services().files->OpenFile(name, OpenMode::kReadOnly, &file) != io::kOk) return {};
+  int64_t size = 0;
+  const int code = file->Size(&size);
+  file->Close();
+  if (code != io::kOk) return name + ": its size cannot be read";
+  if (size < record_length)
+    return name + ": " + std::to_string(size) + " bytes, shorter than its header record";
+  if (size / record_length > kMaxRecordCount)
+    return name + ": more than " + std::to_string(kMaxRecordCount) + " records";
+  return {};
+}
+
 struct LiveRecord {
   bool live = false;
   IndexKey sci_key;
@@ -71,6 +92,10 @@ std::string Quoted(const IndexKey& key) {
 void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveRecord>& records,
                 int16_t record_count, std::vector<std::string>& out) {
   const std::string label = std::string(file_name);
+  if (std::string why = UnopenableFile(label, IndexPageLength(MaxKeyLength)); !why.empty()) {
+    out.push_back(why);
+    return;
+  }
   IndexFile ix;
   OpenIndexFile(ix, file_name, MaxKeyLength, !sci);
   if (!LastOpOK) {
@@ -128,6 +153,10 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
 std::vector<std::string> CheckFileSet(std::string_view name) {
   std::vector<std::string> out;
   const std::string data_name = DataFileName(name);
+  if (std::string why = UnopenableFile(data_name, edition::RecordLength); !why.empty()) {
+    out.push_back(why);
+    return out;
+  }
   DataFile data;
   OpenDataFile(data, data_name, edition::RecordLength);
   if (!LastOpOK) {

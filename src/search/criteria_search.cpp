@@ -4,8 +4,8 @@
 
 #include "edition.hpp"
 #include "exchange/print_record.hpp"
-#include "platform/screen.hpp"
 #include "plants/record_form.hpp"
+#include "platform/screen.hpp"
 #include "search/criteria_list.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
@@ -17,7 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr bool kGardenLayout = edition::SciNameFieldCount == 1;
 constexpr int kPromptX = 3;
 constexpr int kPromptY = 21;
 constexpr int kCountWidth = 4;
@@ -26,7 +25,8 @@ constexpr int kFirstTemplateField = kFirstCritField;
 constexpr int kLastTemplateField = kFirstUseField;
 
 std::string Counted(int misc_text, int32_t count) {
-  return std::string(MiscTexts[misc_text].view()) + RightJustify(std::to_string(count), kCountWidth);
+  return std::string(MiscTexts[misc_text].view()) +
+         RightJustify(std::to_string(count), kCountWidth);
 }
 
 // Puts back to 0 the template entry that the last edit ended on: criterion

@@ -6,9 +6,16 @@
 #include <string_view>
 
 #include "edition.hpp"
+#include "exchange/export_file.hpp"
+#include "exchange/import_file.hpp"
+#include "exchange/merge.hpp"
 #include "exchange/print_file.hpp"
+#include "exchange/rebuild.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_commands.hpp"
+#include "search/criteria_search.hpp"
+#include "search/name_search.hpp"
+#include "search/notes_search.hpp"
 #include "shell/help_pages.hpp"
 #include "shell/system_command.hpp"
 #include "ui/alert.hpp"
@@ -116,13 +123,13 @@ void HelpMenu() {
 void FileMenu() {
   // Later work replaces each CommandNotAvailable with its command.
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
+      nullptr,       // F1 Close Menu
       NewFileSet,    // F2 New
       OpenFileSet,   // F3 Open
       CloseFileSet,  // F4 Close
       PrintFile,     // F5 Print
       ShowFileInfo,  // F6 Info
-      Quit,                 // F7 Quit
+      Quit,          // F7 Quit
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuFile));
 }
@@ -139,11 +146,11 @@ void RecordMenu() {
 
 void SearchMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
-      CommandNotAvailable,  // F2 Scientific Name
-      CommandNotAvailable,  // F3 Common Name
-      CommandNotAvailable,  // F4 Criteria
-      CommandNotAvailable,  // F5 Notes
+      nullptr,           // F1 Close Menu
+      SearchBySciName,   // F2 Scientific Name
+      SearchByComName,   // F3 Common Name
+      SearchByCriteria,  // F4 Criteria
+      SearchByNotes,     // F5 Notes
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuSearch));
 }
@@ -152,10 +159,10 @@ void UtilityMenu() {
   static constexpr Command kCommands[] = {
       nullptr,              // F1 Close Menu
       ShowSystemParameters,  // F2 System
-      CommandNotAvailable,  // F3 Merge
-      CommandNotAvailable,  // F4 Import
-      CommandNotAvailable,  // F5 Export
-      CommandNotAvailable,  // F6 Rebuild
+      MergeFiles,           // F3 Merge
+      ImportFile,           // F4 Import
+      ExportFile,           // F5 Export
+      RebuildCommand,       // F6 Rebuild
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
 }

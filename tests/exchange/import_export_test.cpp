@@ -253,7 +253,8 @@ TEST_F(ImportExportTest, TooLittleRoomIsAlert33AndNoTextFile) {
   files.SetDiskFree(700);
   EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertNoSpaceForExport);
   EXPECT_FALSE(Exists("SET.txt"));
-  files.SetDiskFree(1050);
+  // 2 < 701 / 350: the quotient is not rounded down.
+  files.SetDiskFree(701);
   EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, 0);
   EXPECT_TRUE(Exists("SET.txt"));
   files.SetDiskFree(1499);

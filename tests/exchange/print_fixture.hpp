@@ -53,7 +53,7 @@ class CommandTest : public store_test::EngineTest {
     Services().console = &console_;
     Services().printer = &printer_;
     Services().system = &system_;
-    StartFresh();
+    StartProgram();
     ASSERT_EQ(CreateSetFiles(TheFileSet(), Name("OAKS")), 0);
     TheFileSet().OpenName = "OAKS";
   }
@@ -67,9 +67,15 @@ class CommandTest : public store_test::EngineTest {
     EngineTest::TearDown();
   }
 
-  // The program's tables as start-up leaves them, no window open: also the
-  // way back after a command that was left waiting for a key.
+  // The way back after a command that was left waiting for a key: the
+  // screen cleared and no window open; the file set stays open.
   static void StartFresh() {
+    TheScreen().Reset();
+    InitWindows();
+  }
+
+  // The program's tables as start-up leaves them.
+  static void StartProgram() {
     ResetProgramState();
     FillFormLayout();
     BuildCatalogs();

@@ -87,6 +87,12 @@ class RecordCommandsTest : public record_test::FormTest {
 
   FileSet& Set() { return TheFileSet(); }
 
+  // The bytes of a file in the working directory.
+  static std::vector<uint8_t> FileBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
   // Chooses Record menu item `item` ("{F2}" Add, "{F3}" Modify, "{F4}"
   // Delete) and answers with keys, which must all be used; the command must
   // leave no window open.
@@ -110,12 +116,11 @@ class RecordCommandsTest : public record_test::FormTest {
     return LastOpOK ? rec_no : 0;
   }
 
+  // The common names of the plants filed, in scientific-name order.
   std::vector<std::string> LiveSciNames() {
     std::vector<std::string> names;
-    for (const auto& [key, rec_no] : IndexEntries(Set().SciIndex)) {
-      (void)key;
-      names.push_back(ReadPlant(Set(), rec_no).CommonName.str());
-    }
+    for (const auto& entry : IndexEntries(Set().SciIndex))
+      names.push_back(CommonNameOf(ReadPlant(Set(), entry.second)).str());
     return names;
   }
 
@@ -311,14 +316,27 @@ TEST_F(RecordCommandsTest, AddEscLeavesNothingStored) {
 
 TEST_F(RecordCommandsTest, ModifyOfACriterionRewritesInPlace) {
   StoreFour();
-  const auto sci = IndexEntries(Set().SciIndex);
-  const auto com = IndexEntries(Set().ComIndex);
+  // Written out first, so that the files can be compared byte for byte.
+  CloseSetFiles(Set());
+  const auto data = FileBytes(DataFileName(kSetName));
+  const auto sci = FileBytes(SciIndexName(kSetName));
+  const auto com = FileBytes(ComIndexName(kSetName));
+  ASSERT_EQ(OpenSetFiles(Set(), kSetName), 0);
+
   Modify(SciKeys("Betula", "nigra") + "y" + SetHeightKeys(3) + "{C-z}y" + "q" + "q" + "n");
-  const int16_t birch = Find(Plant("Betula", "nigra", ""));
-  EXPECT_EQ(birch, 2);
-  EXPECT_EQ(Height(ReadPlant(Set(), birch)), 3);
-  EXPECT_EQ(IndexEntries(Set().SciIndex), sci);
-  EXPECT_EQ(IndexEntries(Set().ComIndex), com);
+  EXPECT_EQ(Find(Plant("Betula", "nigra", "")), 2);
+  EXPECT_EQ(Height(ReadPlant(Set(), 2)), 3);
+  CloseSetFiles(Set());
+  EXPECT_EQ(FileBytes(SciIndexName(kSetName)), sci);
+  EXPECT_EQ(FileBytes(ComIndexName(kSetName)), com);
+  // Only the bytes of record 2 changed in the data file.
+  const auto changed = FileBytes(DataFileName(kSetName));
+  ASSERT_EQ(changed.size(), data.size());
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i / edition::RecordLength == 2) continue;
+    ASSERT_EQ(changed[i], data[i]) << "byte " << i;
+  }
+  ASSERT_EQ(OpenSetFiles(Set(), kSetName), 0);
   ExpectSound();
 }
 

@@ -135,12 +135,14 @@ TEST(StartUpSession, KeysOtherThanF1ToF5DoNothingInTheMainMenu) {
   EXPECT_TRUE(pressed.page == plain.page) << pressed;
 }
 
-TEST(StartUpSession, CommandNotYetThereAnswersWithAlert34) {
-  const SessionResult alert = RunUntilIdle("{F5}{F3}");
-  EXPECT_EQ(Bytes(alert, 7, 25, 41), " Alert Number: 34") << alert;
+TEST(StartUpSession, ACommandsAlertClosesOnAnyKeyWithoutATrace) {
+  // Rebuild of a set that does not exist: the prompt answers with alert 26.
+  const SessionResult alert = RunUntilIdle("{F5}{F6}NONE{Enter}");
+  EXPECT_EQ(Bytes(alert, 7, 25, 41), " Alert Number: 26") << alert;
   EXPECT_EQ(alert.bells, 1) << alert;
-  // Any key closes the alert; the pull-down was closed before the command.
-  const SessionResult after = RunUntilIdle("{F5}{F3}x");
+  // Any key closes the alert and Esc the prompt; the pull-down was closed
+  // before the command.
+  const SessionResult after = RunUntilIdle("{F5}{F6}NONE{Enter}x{Esc}");
   EXPECT_EQ(after.CharAt(24, 6), ' ') << after;
   EXPECT_EQ(after.CharAt(41, 2), ' ') << after;
 }
@@ -157,7 +159,7 @@ TEST(StartUpSession, QuitEndsWithStatusZeroOnAClearedWhiteOnBlackScreen) {
 }
 
 TEST(StartUpSession, QuitAfterOtherMenusAndAnAlert) {
-  const SessionResult r = RunSession("x{F1}{F1}{F5}{F3}{Enter}{F2}{F7}");
+  const SessionResult r = RunSession("x{F1}{F1}{F5}{F6}NONE{Enter}{Enter}{Esc}{F2}{F7}");
   EXPECT_EQ(r.status, kExitOk) << r;
   EXPECT_EQ(r.bells, 1) << r;
 }

@@ -1,0 +1,91 @@
+// The Utility menu's Merge, Import, Export and Rebuild commands: the
+// dialogues around the operations of merge.hpp, import_file.hpp,
+// export_file.hpp and rebuild.hpp, shown on the screen.
+#include <string>
+
+#include "edition.hpp"
+#include "exchange/export_file.hpp"
+#include "exchange/import_file.hpp"
+#include "exchange/merge.hpp"
+#include "exchange/rebuild.hpp"
+#include "plants/file_set.hpp"
+#include "platform/screen.hpp"
+#include "ui/catalog.hpp"
+#include "ui/file_prompt.hpp"
+#include "ui/prompt.hpp"
+#include "ui/window.hpp"
+
+namespace kv {
+
+namespace {
+
+std::string SetPattern() { return "*" + std::string(edition::DataExt); }
+
+}  // namespace
+
+void RebuildCommand() {
+  PStr<80> name;
+  if (!AskExistingFileName(name, MiscTexts[misc::kFileToRebuild].view(), SetPattern())) return;
+  RebuildIndexes(name.view(), ScreenReport());
+}
+
+void ImportFile() {
+  ExchangeReport& report = ScreenReport();
+  PStr<80> name;
+  if (!AskNewFileName(name, MiscTexts[misc::kNewFileToImportInto].view(), SetPattern())) return;
+  ImportResult result;
+  if (!CreateImportSet(name.view(), report, result)) return;
+  PStr<80> text;
+  if (AskExistingFileName(text, MiscTexts[misc::kFileToImportFrom].view(), "*.TXT"))
+    ImportTextFile(std::string(text.view()) + ".TXT", report, result);
+  FinishImport(name.view(), report, result);
+}
+
+void ExportFile() {
+  ExchangeReport& report = ScreenReport();
+  OpenWindow(WindowTable[kWinExportFile]);
+  PStr<80> name;
+  if (!AskExistingFileName(name, MiscTexts[misc::kFileToExport].view(), SetPattern())) {
+    CloseWindow();
+    return;
+  }
+  if (!OpenSetForExport(name.view(), report)) {
+    CloseWindow();
+    return;
+  }
+  Screen& screen = TheScreen();
+  screen.GotoXY(2, 2);
+  screen.Write(MiscTexts[misc::kChooseExportForm].view());
+  for (int i = 0; i < 4; ++i) {
+    screen.GotoXY(5, 4 + i);
+    screen.Write(MiscTexts[misc::kCodedRecords + i].view());
+  }
+  constexpr ExportForm kForms[] = {ExportForm::kCoded, ExportForm::kDescriptive,
+                                   ExportForm::kNamesOnly};
+  const int choice = AskKey(kPromptExportForm, 3, 9);
+  if (choice >= 1 && choice <= 3) {
+    ExportResult result;
+    WriteExportIfRoom(name.view(), kForms[choice - 1], report, result);
+  }
+  CloseSetFiles(TheFileSet());
+  CloseWindow();
+}
+
+void MergeFiles() {
+  ExchangeReport& report = ScreenReport();
+  PStr<80> new_name;
+  if (!AskNewFileName(new_name, MiscTexts[misc::kNewFileToMergeInto].view(), SetPattern()))
+    return;
+  MergeResult result;
+  if (!CreateMergeSet(new_name.view(), report, result)) return;
+  for (;;) {
+    PStr<80> old_name;
+    if (!AskExistingFileName(old_name, MiscTexts[misc::kOldFileToMergeFrom].view(),
+                             SetPattern()))
+      break;
+    MergeOldSet(new_name.view(), old_name.view(), report, result);
+  }
+  FinishMerge(new_name.view(), report, result);
+}
+
+}  // namespace kv

@@ -1,0 +1,99 @@
+// The Utility commands in the real programs, on a demo file set built by the
+// companion tool as the run script builds it: Rebuild and Export from the
+// menus in a real terminal, then the tool's check of what they left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tmux_session.hpp"
+
+namespace kv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Edition {
+  const char* program;
+  const char* data_ext;
+};
+
+constexpr Edition kEditions[] = {{"kvw", ".DAT"}, {"kvg", ".DHT"}};
+
+bool WaitGone(const TmuxSession& session, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (session.Capture().find(text) != std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+size_t LineCount(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class ExchangeProgramTest : public ::testing::TestWithParam<Edition> {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  std::string Bin(const std::string& name) const { return std::string(KV_BIN_DIR) + "/" + name; }
+  std::string Util() const { return Bin(std::string(GetParam().program) + "-util"); }
+  std::string Demo() const {
+    return std::string(KV_SOURCE_DIR) + "/data/" + GetParam().program + "-demo.txt";
+  }
+};
+
+TEST_P(ExchangeProgramTest, RebuildAndExportTheDemoSetFromTheMenus) {
+  const std::string command = "sh -c \"'" + Util() + "' import '" + Demo() +
+                              "' DEMO >/dev/null && exec '" + Bin(GetParam().program) + "'\"";
+  TmuxSession session(command);
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("Version number")) << session.Capture();
+  const fs::path dir = session.Dir();
+  ASSERT_TRUE(fs::exists(dir / (std::string("DEMO") + GetParam().data_ext)));
+  fs::remove(dir / "DEMO.txt");
+
+  session.SendKeys({"F5"});
+  ASSERT_TRUE(session.WaitFor("F6-Rebuild")) << session.Capture();
+  session.SendKeys({"F6"});
+  ASSERT_TRUE(session.WaitFor("File to rebuild")) << session.Capture();
+  EXPECT_NE(session.Capture().find("DEMO"), std::string::npos) << "the listing shows the set";
+  session.SendText("demo");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitGone(session, "File to rebuild")) << session.Capture();
+
+  session.SendKeys({"F5"});
+  ASSERT_TRUE(session.WaitFor("F5-Export")) << session.Capture();
+  session.SendKeys({"F5"});
+  ASSERT_TRUE(session.WaitFor("File to Export")) << session.Capture();
+  session.SendText("demo");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("Make a selection (C,F,N,A)")) << session.Capture();
+  session.SendKeys({"c"});
+  ASSERT_TRUE(WaitGone(session, "Make a selection")) << session.Capture();
+
+  session.SendKeys({"F2"});
+  ASSERT_TRUE(session.WaitFor("F7-Quit")) << session.Capture();
+  session.SendKeys({"F7"});
+  const auto exit_line = session.WaitForExit();
+  ASSERT_TRUE(exit_line.has_value()) << session.Capture();
+  EXPECT_EQ(*exit_line, "EXIT:0 STTY:same");
+
+  EXPECT_EQ(LineCount(dir / "DEMO.txt"), LineCount(Demo()));
+  const CommandResult check = RunCommand({Util(), "check", (dir / "DEMO").string()});
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(check.output, (dir / "DEMO").string() + ": sound\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ExchangeProgramTest, ::testing::ValuesIn(kEditions),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+}  // namespace
+}  // namespace kv::e2e
