@@ -61,16 +61,14 @@ TEST_P(HangUpTest, TheOpenSetIsClosedAndSoundWithoutARebuild) {
   EXPECT_NE(info.output.find("Active records: 2\n"), std::string::npos) << info.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HangUpTest,
-                         ::testing::Values(Case{"kvw", Stop::kCloseTerminal},
-                                           Case{"kvg", Stop::kCloseTerminal},
-                                           Case{"kvw", Stop::kTerminate},
-                                           Case{"kvg", Stop::kTerminate}),
-                         [](const auto& info) {
-                           return std::string(info.param.program) +
-                                  (info.param.stop == Stop::kCloseTerminal ? "ClosedTerminal"
-                                                                           : "Sigterm");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, HangUpTest,
+    ::testing::Values(Case{"kvw", Stop::kCloseTerminal}, Case{"kvg", Stop::kCloseTerminal},
+                      Case{"kvw", Stop::kTerminate}, Case{"kvg", Stop::kTerminate}),
+    [](const auto& info) {
+      return std::string(info.param.program) +
+             (info.param.stop == Stop::kCloseTerminal ? "ClosedTerminal" : "Sigterm");
+    });
 
 }  // namespace
 }  // namespace kv::e2e

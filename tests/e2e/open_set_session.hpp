@@ -42,9 +42,9 @@ class OpenSetTest {
   std::unique_ptr<TmuxSession> Start(const std::string& program,
                                      const std::string& pid_file = "kv.pid") {
     const std::string path = std::string(KV_BIN_DIR) + "/" + program;
-    auto session = std::make_unique<TmuxSession>("sh -c \"cd '" + work_.string() +
-                                                 "' && echo \\$\\$ > " + pid_file +
-                                                 " && exec '" + path + "'\"");
+    auto session =
+        std::make_unique<TmuxSession>("sh -c \"cd '" + work_.string() + "' && echo \\$\\$ > " +
+                                      pid_file + " && exec '" + path + "'\"");
     EXPECT_TRUE(session->Started());
     EXPECT_TRUE(session->WaitFor("Version number:")) << session->Capture();
     return session;

@@ -10,9 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,10 +24,10 @@
 #include "exchange/exchange_report.hpp"
 #include "exchange/rebuild.hpp"
 #include "exchange/set_check.hpp"
-#include "platform/file_doubles.hpp"
-#include "platform/halt.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
+#include "platform/file_doubles.hpp"
+#include "platform/halt.hpp"
 #include "store/byte_order.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
@@ -272,7 +272,8 @@ inline SetCheck CheckSetAgainst(FileSet& fs, const ScriptRun& run) {
     }
     if (GetInt16LE(bytes.data()) != 0) continue;
     ++live;
-    const PlantRec rec = DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength));
+    const PlantRec rec =
+        DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength));
     int plant = 0, version = 0;
     if (!PlantOf(rec, &plant, &version)) {
       data_problem("record " + std::to_string(n) + " holds no plant of the script");
@@ -304,8 +305,8 @@ inline SetCheck CheckSetAgainst(FileSet& fs, const ScriptRun& run) {
       const bool ok = text(run.done, p) == text(compared, p) ||
                       (run.under_way && text(*run.under_way, p) == text(compared, p));
       if (!ok)
-        data_problem("plant " + std::to_string(p) + ": expected " + text(run.done, p) +
-                     ", found " + text(compared, p));
+        data_problem("plant " + std::to_string(p) + ": expected " + text(run.done, p) + ", found " +
+                     text(compared, p));
     }
     if (check.data_problems.empty()) data_problem("the set is neither before nor after the step");
   }
@@ -395,8 +396,8 @@ enum class Recovery {
 // set base as asked, checks it against the run, then adds three plants,
 // closes, opens and checks again, so that a set that only looks sound but
 // would lose the next plants is caught too. Counts the outcome in tally.
-inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun& run,
-                            Tally& tally, Recovery recovery = Recovery::kOpen) {
+inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun& run, Tally& tally,
+                            Recovery recovery = Recovery::kOpen) {
   ++tally.cases;
   bool lost = false, unsound = false, refused = false, lost_later = false;
   auto count = [&] {

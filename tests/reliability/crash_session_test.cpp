@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "crash_harness.hpp"
 #include "platform/console.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
 #include "support/session.hpp"
-#include "crash_harness.hpp"
 
 namespace kv {
 namespace {
@@ -55,8 +55,7 @@ std::string AddKeys(const PlantRec& rec) {
   if (kIsKvw)
     return Genus(rec) + "{Tab}" + Species(rec) + "{Tab}" + common + Repeat("{Tab}", 29) + note +
            "{C-z}y";
-  return Genus(rec) + " " + Species(rec) + "{Tab}" + common + Repeat("{Tab}", 30) + note +
-         "{C-z}y";
+  return Genus(rec) + " " + Species(rec) + "{Tab}" + common + Repeat("{Tab}", 30) + note + "{C-z}y";
 }
 
 // In the editor at field 1 of the plant shown: every name and the note
@@ -174,8 +173,8 @@ class CrashSessionTest : public ::testing::Test {
     }
     auto modify = [&](int p) {
       const int v = expected_.at(p);
-      script_ += "{F3}{F3}" + SciKeys(ScriptPlant(p, v)) + "y" + ChangeKeys(ScriptPlant(p, v + 1)) +
-                 "qqn";
+      script_ +=
+          "{F3}{F3}" + SciKeys(ScriptPlant(p, v)) + "y" + ChangeKeys(ScriptPlant(p, v + 1)) + "qqn";
       expected_[p] = v + 1;
     };
     auto erase = [&](int p) {

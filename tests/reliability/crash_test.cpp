@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_doubles.hpp"
-#include "platform/services.hpp"
-#include "exchange/rebuild.hpp"
 #include "../store/store_test_support.hpp"
 #include "crash_harness.hpp"
+#include "exchange/rebuild.hpp"
+#include "platform/file_doubles.hpp"
+#include "platform/services.hpp"
 
 namespace kv {
 namespace {
