@@ -19,7 +19,7 @@ namespace kv {
 // I/O classes: the codes of the engine's disk error report.
 namespace io {
 inline constexpr int kOk = 0;
-inline constexpr int kNotFound = 1;        // file, path or drive not found
+inline constexpr int kNotFound = 1;  // file, path or drive not found
 inline constexpr int kNotOpenForInput = 2;
 inline constexpr int kNotOpenForOutput = 3;
 inline constexpr int kNotOpen = 4;

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,10 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_doubles.hpp"
-#include "platform/halt.hpp"
+#include "exchange/exchange_report.hpp"
+#include "exchange/rebuild.hpp"
+#include "exchange/set_check.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
+#include "platform/file_doubles.hpp"
+#include "platform/halt.hpp"
 #include "store/byte_order.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
@@ -168,6 +173,7 @@ inline void AbandonFileSet(FileSet& fs) {
 struct ScriptRun {
   SetModel done;                      // after every finished step
   std::optional<SetModel> under_way;  // after the step under way as well, if any
+  int optional_from = 1 << 30;        // plants from this number may be there or not
   bool killed = false;                // stopped by the kill
   std::string halt_report;            // stopped by the engine's report
 };
@@ -266,7 +272,8 @@ inline SetCheck CheckSetAgainst(FileSet& fs, const ScriptRun& run) {
     }
     if (GetInt16LE(bytes.data()) != 0) continue;
     ++live;
-    const PlantRec rec = DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength));
+    const PlantRec rec =
+        DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength));
     int plant = 0, version = 0;
     if (!PlantOf(rec, &plant, &version)) {
       data_problem("record " + std::to_string(n) + " holds no plant of the script");
@@ -280,12 +287,14 @@ inline SetCheck CheckSetAgainst(FileSet& fs, const ScriptRun& run) {
     record_of[plant] = n;
     check.found[plant] = version;
   }
-  const bool as_done = check.found == run.done;
-  const bool as_under_way = run.under_way && check.found == *run.under_way;
+  SetModel compared = check.found;
+  std::erase_if(compared, [&](const auto& entry) { return entry.first >= run.optional_from; });
+  const bool as_done = compared == run.done;
+  const bool as_under_way = run.under_way && compared == *run.under_way;
   if (!as_done && !as_under_way) {
     std::set<int> plants;
     for (const auto& [p, v] : run.done) plants.insert(p);
-    for (const auto& [p, v] : check.found) plants.insert(p);
+    for (const auto& [p, v] : compared) plants.insert(p);
     if (run.under_way)
       for (const auto& [p, v] : *run.under_way) plants.insert(p);
     auto text = [](const SetModel& m, int p) {
@@ -293,11 +302,11 @@ inline SetCheck CheckSetAgainst(FileSet& fs, const ScriptRun& run) {
       return it == m.end() ? std::string("absent") : "version " + std::to_string(it->second);
     };
     for (int p : plants) {
-      const bool ok = text(run.done, p) == text(check.found, p) ||
-                      (run.under_way && text(*run.under_way, p) == text(check.found, p));
+      const bool ok = text(run.done, p) == text(compared, p) ||
+                      (run.under_way && text(*run.under_way, p) == text(compared, p));
       if (!ok)
-        data_problem("plant " + std::to_string(p) + ": expected " + text(run.done, p) +
-                     ", found " + text(check.found, p));
+        data_problem("plant " + std::to_string(p) + ": expected " + text(run.done, p) + ", found " +
+                     text(compared, p));
     }
     if (check.data_problems.empty()) data_problem("the set is neither before nor after the step");
   }
@@ -353,57 +362,132 @@ struct Tally {
   }
 };
 
-// After a stop at write n, with every file of the set closed: opens the set
-// base, checks it against the run, then adds three plants, closes, opens and
-// checks again, so that a set that only looks sound but would lose the next
-// plants is caught too. Counts the outcome in tally.
-inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun& run,
-                            Tally& tally) {
+// The three files of set base as bytes, and back.
+inline std::vector<std::string> SaveSet(const std::string& base) {
+  std::vector<std::string> bytes;
+  for (const std::string& name : {DataFileName(base), SciIndexName(base), ComIndexName(base)}) {
+    std::ifstream in(name, std::ios::binary);
+    bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
+}
+inline void RestoreSet(const std::string& base, const std::vector<std::string>& bytes) {
+  const std::string names[] = {DataFileName(base), SciIndexName(base), ComIndexName(base)};
+  for (size_t i = 0; i < bytes.size(); ++i)
+    std::ofstream(names[i], std::ios::binary | std::ios::trunc) << bytes[i];
+}
+
+// A report that keeps the alerts and shows nothing.
+class QuietReport final : public ExchangeReport {
+ public:
+  void BeginProgress(std::string_view) override {}
+  void Progress(int32_t, int32_t) override {}
+  void EndProgress() override {}
+  void Alert(const AlertEntry& entry) override { alerts.push_back(entry.Text.str()); }
+  std::vector<std::string> alerts;
+};
+
+enum class Recovery {
+  kOpen,     // the set is opened as it was left
+  kRebuild,  // the indexes are rebuilt first, then the set is checked whole
+};
+
+// After a stop at write n, with every file of the set closed: recovers the
+// set base as asked, checks it against the run, then adds three plants,
+// closes, opens and checks again, so that a set that only looks sound but
+// would lose the next plants is caught too. Counts the outcome in tally.
+inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun& run, Tally& tally,
+                            Recovery recovery = Recovery::kOpen) {
   ++tally.cases;
+  bool lost = false, unsound = false, refused = false, lost_later = false;
+  auto count = [&] {
+    tally.lost += lost;
+    tally.unsound += unsound;
+    tally.refused += refused;
+    tally.lost_later += lost_later;
+  };
+  auto halted = [&](bool& flag, const std::string& what, FileSet& fs) {
+    flag = true;
+    tally.Note(n, what + " ended in the report " + HaltReport());
+    ClearHaltReport();
+    AbandonFileSet(fs);
+    count();
+  };
+
+  if (recovery == Recovery::kRebuild) {
+    QuietReport report;
+    try {
+      const RebuildResult rebuilt = RebuildIndexes(base, report);
+      if (rebuilt.failure != 0 || rebuilt.duplicates != 0 || !report.alerts.empty()) {
+        lost = true;
+        tally.Note(n, "the rebuild failed or freed plants" +
+                          (report.alerts.empty() ? std::string() : ": " + report.alerts.front()));
+        return count();
+      }
+    } catch (const ProgramHalt&) {
+      return halted(lost, "the rebuild", TheFileSet());
+    }
+    const std::vector<std::string> problems = CheckFileSet(base);
+    if (!problems.empty()) {
+      unsound = true;
+      tally.Note(n, "check after the rebuild: " + problems.front());
+    }
+  }
+
   FileSet fs;
   try {
     if (OpenSetFiles(fs, base) != 0) {
-      ++tally.lost;
+      lost = true;
       tally.Note(n, "the set would not open");
-      return;
+      return count();
     }
   } catch (const ProgramHalt&) {
-    ++tally.lost;
-    tally.Note(n, "opening ended in the report " + HaltReport());
-    ClearHaltReport();
-    AbandonFileSet(fs);
-    return;
+    return halted(lost, "opening", fs);
   }
   const SetCheck check = CheckSetAgainst(fs, run);
   if (!check.data_problems.empty()) {
-    ++tally.lost;
+    lost = true;
     tally.Note(n, check.data_problems.front());
   }
   if (!check.index_problems.empty()) {
-    ++tally.unsound;
+    unsound = true;
     tally.Note(n, check.index_problems.front());
   }
   ScriptRun more;
   more.done = check.found;
+  more.optional_from = 9000;
   try {
     SetModel model = check.found;
     for (int k = 0; k < 3; ++k) RunStep(fs, base, {Step::kAdd, 9000 + k}, model);
     RunStep(fs, base, {Step::kClose}, model);
     RunStep(fs, base, {Step::kOpen}, model);
-    more.done = model;
   } catch (const ProgramHalt&) {
-    ++tally.refused;
-    tally.Note(n, "adding after the stop ended in the report " + HaltReport());
-    ClearHaltReport();
-    AbandonFileSet(fs);
+    // Refused with the report: did the refusal come before anything was
+    // overwritten?
+    halted(refused, "adding after the stop", fs);
+    FileSet again;
+    try {
+      if (OpenSetFiles(again, base) == 0) {
+        const SetCheck after = CheckSetAgainst(again, more);
+        if (!after.data_problems.empty()) {
+          ++tally.lost_later;
+          tally.Note(n, "after adding: " + after.data_problems.front());
+        }
+        CloseSetFiles(again);
+      }
+    } catch (const ProgramHalt&) {
+      ClearHaltReport();
+      AbandonFileSet(again);
+    }
     return;
   }
   const SetCheck after = CheckSetAgainst(fs, more);
   if (!after.data_problems.empty()) {
-    ++tally.lost_later;
+    lost_later = true;
     tally.Note(n, "after adding: " + after.data_problems.front());
   }
   CloseSetFiles(fs);
+  count();
 }
 
 }  // namespace kv::reliability_test

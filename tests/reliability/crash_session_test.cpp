@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "crash_harness.hpp"
 #include "platform/console.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
 #include "support/session.hpp"
-#include "crash_harness.hpp"
 
 namespace kv {
 namespace {
@@ -55,8 +55,7 @@ std::string AddKeys(const PlantRec& rec) {
   if (kIsKvw)
     return Genus(rec) + "{Tab}" + Species(rec) + "{Tab}" + common + Repeat("{Tab}", 29) + note +
            "{C-z}y";
-  return Genus(rec) + " " + Species(rec) + "{Tab}" + common + Repeat("{Tab}", 30) + note +
-         "{C-z}y";
+  return Genus(rec) + " " + Species(rec) + "{Tab}" + common + Repeat("{Tab}", 30) + note + "{C-z}y";
 }
 
 // In the editor at field 1 of the plant shown: every name and the note
@@ -174,8 +173,8 @@ class CrashSessionTest : public ::testing::Test {
     }
     auto modify = [&](int p) {
       const int v = expected_.at(p);
-      script_ += "{F3}{F3}" + SciKeys(ScriptPlant(p, v)) + "y" + ChangeKeys(ScriptPlant(p, v + 1)) +
-                 "qqn";
+      script_ +=
+          "{F3}{F3}" + SciKeys(ScriptPlant(p, v)) + "y" + ChangeKeys(ScriptPlant(p, v + 1)) + "qqn";
       expected_[p] = v + 1;
     };
     auto erase = [&](int p) {
@@ -217,6 +216,15 @@ class CrashSessionTest : public ::testing::Test {
     return run;
   }
 
+  // The set as the stop at write n left it, opened as it is and, from the
+  // same bytes, with its indexes rebuilt.
+  void Recover(int64_t n, Tally& opened, Tally& rebuilt) {
+    const std::vector<std::string> left = SaveSet(kSet);
+    RecoverAndCheck(kSet, n, RunAt(n), opened, Recovery::kOpen);
+    RestoreSet(kSet, left);
+    RecoverAndCheck(kSet, n, RunAt(n), rebuilt, Recovery::kRebuild);
+  }
+
   Session session_;
   std::unique_ptr<FaultyFileSystem> faulty_;
   std::unique_ptr<WatchingConsole> watcher_;
@@ -226,6 +234,17 @@ class CrashSessionTest : public ::testing::Test {
   int steps_ = 0;
   std::vector<std::vector<char>> template_;
 };
+
+// After a stop, the set as it was left (opened, no rebuild) must not have
+// lost a plant, nor lose one to the next Add (it may refuse it); with the
+// indexes rebuilt it must be sound in every respect.
+void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
+  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
+              rebuilt.Summary(fault + ", rebuilt").c_str());
+  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
+  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
+      << rebuilt.Summary(fault + ", rebuilt");
+}
 
 TEST_F(CrashSessionTest, TheWholeSessionDoesWhatItsKeysSay) {
   WatchedRun();
@@ -245,7 +264,7 @@ TEST_F(CrashSessionTest, TheWholeSessionDoesWhatItsKeysSay) {
 
 TEST_F(CrashSessionTest, AKillAtAnyWriteLosesNoFinishedStep) {
   const int64_t writes = WatchedRun();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
@@ -258,15 +277,14 @@ TEST_F(CrashSessionTest, AKillAtAnyWriteLosesNoFinishedStep) {
     ASSERT_TRUE(killed) << "write " << n;
     AbandonFileSet(TheFileSet());
     faulty_->Heal();
-    RecoverAndCheck(kSet, n, RunAt(n), tally);
+    Recover(n, opened, rebuilt);
   }
-  std::printf("%s\n", tally.Summary("kill, whole session").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("kill, whole session");
+  ExpectRecovered("kill, whole session", opened, rebuilt);
 }
 
 TEST_F(CrashSessionTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   const int64_t writes = WatchedRun();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     faulty_->CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
@@ -275,10 +293,9 @@ TEST_F(CrashSessionTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedSte
     ASSERT_NE(r.screen.find("File engine I/O error 240"), std::string::npos) << r;
     AbandonFileSet(TheFileSet());
     faulty_->Heal();
-    RecoverAndCheck(kSet, n, RunAt(n), tally);
+    Recover(n, opened, rebuilt);
   }
-  std::printf("%s\n", tally.Summary("full disk, whole session").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("full disk, whole session");
+  ExpectRecovered("full disk, whole session", opened, rebuilt);
 }
 
 }  // namespace

@@ -6,13 +6,15 @@
 // goes on working.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/file_doubles.hpp"
-#include "platform/services.hpp"
 #include "../store/store_test_support.hpp"
 #include "crash_harness.hpp"
+#include "exchange/rebuild.hpp"
+#include "platform/file_doubles.hpp"
+#include "platform/services.hpp"
 
 namespace kv {
 namespace {
@@ -21,7 +23,14 @@ using namespace reliability_test;
 
 // Enough plants for trees of two levels with several leaves each, so that
 // the five cached pages are reused and pages are written in mid-session.
-constexpr int kInitialPlants = 60;
+// KV_CRASH_PLANTS sets another number for a longer run (300 gives trees of
+// three levels and some 1,600 cuts a fault).
+int InitialPlants() {
+  const char* text = std::getenv("KV_CRASH_PLANTS");
+  const int n = text != nullptr ? std::atoi(text) : 0;
+  return n >= 10 && n <= 5000 ? n : 60;
+}
+const int kInitialPlants = InitialPlants();
 
 class CrashTest : public store_test::EngineTest {
  protected:
@@ -78,9 +87,20 @@ TEST_F(CrashTest, TheUncutSessionLeavesASoundSet) {
   CloseSetFiles(fs);
 }
 
+// After a stop, the set as it was left (opened, no rebuild) must not have
+// lost a plant, nor lose one to the next Add (it may refuse it); with the
+// indexes rebuilt it must be sound in every respect.
+void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
+  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
+              rebuilt.Summary(fault + ", rebuilt").c_str());
+  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
+  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
+      << rebuilt.Summary(fault + ", rebuilt");
+}
+
 TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
   const int64_t writes = SessionWrites();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
@@ -88,15 +108,17 @@ TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
     ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
     ASSERT_TRUE(run.killed) << "write " << n;
     Faulty().Heal();
-    RecoverAndCheck(base_, n, run, tally);
+    const std::vector<std::string> left = SaveSet(base_);
+    RecoverAndCheck(base_, n, run, opened, Recovery::kOpen);
+    RestoreSet(base_, left);
+    RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
   }
-  std::printf("%s\n", tally.Summary("kill").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("kill");
+  ExpectRecovered("kill", opened, rebuilt);
 }
 
 TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   const int64_t writes = SessionWrites();
-  Tally tally;
+  Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
     Restore();
     Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kFail, io::kWriteError);
@@ -105,10 +127,67 @@ TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
     ASSERT_EQ(run.halt_report.rfind("File engine I/O error 240\n", 0), 0u)
         << "write " << n << ": " << run.halt_report;
     Faulty().Heal();  // room made on the disk
-    RecoverAndCheck(base_, n, run, tally);
+    const std::vector<std::string> left = SaveSet(base_);
+    RecoverAndCheck(base_, n, run, opened, Recovery::kOpen);
+    RestoreSet(base_, left);
+    RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
   }
-  std::printf("%s\n", tally.Summary("full disk").c_str());
-  EXPECT_EQ(tally.lost, 0) << tally.Summary("full disk");
+  ExpectRecovered("full disk", opened, rebuilt);
+}
+
+// The rebuild itself stopped at every write, from a set that a kill in its
+// second session left with a stale header (its free chain names records in
+// use again): the data file keeps every plant, and a second rebuild makes
+// the set sound.
+TEST_F(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
+  const int64_t writes = SessionWrites();
+  const int64_t late = writes * 3 / 4;
+  Restore();
+  Faulty().CutWritesAfter(late, FaultyFileSystem::Cut::kKill);
+  FileSet fs;
+  const ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+  ASSERT_TRUE(run.killed);
+  Faulty().Heal();
+  const std::vector<std::string> left = SaveSet(base_);
+
+  // The writes of a whole rebuild of that set.
+  QuietReport report;
+  const int64_t before = Faulty().writes();
+  const RebuildResult whole = RebuildIndexes(base_, report);
+  ASSERT_EQ(whole.failure, 0);
+  ASSERT_TRUE(whole.chain_rebuilt) << "the stop left the free chain as it was";
+  const int64_t rebuild_writes = Faulty().writes() - before;
+  ASSERT_GT(rebuild_writes, 10);
+
+  struct Fault {
+    const char* name;
+    FaultyFileSystem::Cut how;
+  };
+  for (const Fault fault : {Fault{"kill in the rebuild", FaultyFileSystem::Cut::kKill},
+                            Fault{"full disk in the rebuild", FaultyFileSystem::Cut::kFail}}) {
+    Tally tally;
+    for (int64_t m = 0; m < rebuild_writes; ++m) {
+      RestoreSet(base_, left);
+      ResetFileEngine();
+      Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
+      bool stopped = false;
+      try {
+        RebuildIndexes(base_, report);
+      } catch (const ProgramKilled&) {
+        stopped = true;
+      } catch (const ProgramHalt&) {
+        stopped = HaltReport().rfind("File engine I/O error 240\n", 0) == 0;
+        ClearHaltReport();
+      }
+      ASSERT_TRUE(stopped) << fault.name << " at write " << m;
+      AbandonFileSet(TheFileSet());
+      Faulty().Heal();
+      RecoverAndCheck(base_, m, run, tally, Recovery::kRebuild);
+    }
+    std::printf("%s\n", tally.Summary(fault.name).c_str());
+    EXPECT_EQ(tally.lost + tally.unsound + tally.refused + tally.lost_later, 0)
+        << tally.Summary(fault.name);
+  }
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
-#include "plants/file_set.hpp"
-#include "plants/plant_keys.hpp"
-#include "store/tree_check.hpp"
 #include "../store/store_test_support.hpp"
 #include "other_program.hpp"
+#include "plants/file_set.hpp"
+#include "plants/plant_keys.hpp"
+#include "platform/files.hpp"
+#include "store/tree_check.hpp"
 
 namespace kv {
 namespace {
@@ -107,8 +107,7 @@ TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsNotReplaced) {
   OtherProgram other([&] { return OpenSetFiles(theirs, base) == 0; });
   ASSERT_TRUE(other.ready());
   const auto before = SetBytes(base);
-  store_test::Halt halt =
-      store_test::RunToHalt([&] { EXPECT_EQ(CreateSetFiles(mine, base), 4); });
+  store_test::Halt halt = store_test::RunToHalt([&] { EXPECT_EQ(CreateSetFiles(mine, base), 4); });
   EXPECT_FALSE(halt.halted) << halt.report;
   EXPECT_EQ(mine.Data.file, nullptr);
   EXPECT_EQ(SetBytes(base), before);
