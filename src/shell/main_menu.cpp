@@ -69,8 +69,6 @@ void ShowHelp(int k) {
 
 }  // namespace
 
-void CommandNotAvailable() { ShowAlert(kAlertNotAvailable); }
-
 void InitMenuBar() {
   ResetMenuBar();
   int x = 1;
@@ -121,7 +119,6 @@ void HelpMenu() {
 }
 
 void FileMenu() {
-  // Later work replaces each CommandNotAvailable with its command.
   static constexpr Command kCommands[] = {
       nullptr,       // F1 Close Menu
       NewFileSet,    // F2 New
