@@ -15,6 +15,9 @@
 #include "large_set_fixture.hpp"
 #include "plants/file_set.hpp"
 #include "store/data_file.hpp"
+#include "shell/startup.hpp"
+#include "store/index_file.hpp"
+#include "store/index_ops.hpp"
 #include "support/session.hpp"
 
 namespace kv::limits_test {
@@ -24,6 +27,38 @@ inline constexpr bool kIsKvw = edition::ShortName == "KVW";
 // F2 dismisses the introduction and opens the File menu at once.
 inline constexpr std::string_view kOpenBig = "{F2}{F3}big{Enter}";
 inline constexpr std::string_view kQuit = "{F2}{F7}";
+
+// The keys that answer the scientific-name entry with rec's name.
+inline std::string SciKeysOf(const PlantRec& rec) {
+  if constexpr (kIsKvw) {
+    return std::string(FieldText(rec, 1)) + "{Enter}" + std::string(FieldText(rec, 2)) + "{Enter}";
+  } else {
+    return std::string(FieldText(rec, 1)) + "{Enter}";
+  }
+}
+
+// Keys that type a new plant's names into an empty form from field 1 and
+// leave the cursor in the first criterion.
+inline std::string NameKeys(std::string_view genus, std::string_view species,
+                            std::string_view common) {
+  if constexpr (kIsKvw) {
+    return std::string(genus) + "{Tab}" + std::string(species) + "{Tab}" + std::string(common) +
+           "{Tab}";
+  } else {
+    return std::string(genus) + " " + std::string(species) + "{Tab}" + std::string(common) +
+           "{Tab}{Tab}";
+  }
+}
+
+// Whether the screen shows rec on the record form: its names, each where
+// the form puts it.
+inline bool ShowsPlant(const SessionResult& r, const PlantRec& rec) {
+  for (int f = 1; f <= 3; ++f) {
+    const std::string_view text = FieldText(rec, f);
+    if (!text.empty() && r.screen.find(text) == std::string::npos) return false;
+  }
+  return true;
+}
 
 inline bool HasAlert(const SessionResult& r, int number) {
   return r.screen.find("Alert Number: " + std::to_string(number)) != std::string::npos;
@@ -69,6 +104,26 @@ class LimitsTest : public ::testing::Test {
     }
     CloseDataFile(data);
     return out;
+  }
+
+  // Lets go of whatever a run that was left waiting held open, unwritten.
+  static void Forget() { ResetProgramState(); }
+
+  // The first and the last entry of an index of set, as record numbers.
+  std::pair<int, int> FirstAndLast(std::string_view set, bool scientific) const {
+    IndexFile ix;
+    const std::string base = Base(set).string();
+    OpenIndexFile(ix, scientific ? SciIndexName(base) : ComIndexName(base), MaxKeyLength,
+                  !scientific);
+    EXPECT_TRUE(LastOpOK) << set;
+    if (!LastOpOK) return {0, 0};
+    int16_t first = 0, last = 0;
+    IndexKey key;
+    StepNextKey(ix, first, key);
+    ResetKeyPosition(ix);
+    StepPrevKey(ix, last, key);
+    CloseIndexFile(ix);
+    return {first, last};
   }
 
   Session session_;
