@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "exchange/export_file.hpp"
 #include "exchange/print_file.hpp"
 #include "exchange/print_record.hpp"
+#include "exchange/util_tool.hpp"
 #include "limits_support.hpp"
 #include "platform/halt.hpp"
 
@@ -185,6 +187,21 @@ TEST_F(ExchangeLimitsTest, MergeStopsAtTheLastRecordNumberAndSaysHowManyWereLeft
   ExpectSound("BOTH");
   ExpectSound("MORE");
   ExpectSound("BIG");
+}
+
+TEST_F(ExchangeLimitsTest, TheCompanionToolDescribesAndChecksTheSet) {
+  const std::string set = Base("BIG").string();
+  std::ostringstream out, err;
+  const std::vector<std::string> info = {"info", set};
+  EXPECT_EQ(RunUtil(info, out, err, false), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("Active records: 32766\nInactive records: 0\nTotal records: 32766\n"),
+            std::string::npos)
+      << out.str();
+  out.str("");
+  const std::vector<std::string> check = {"check", set};
+  EXPECT_EQ(RunUtil(check, out, err, false), kExitOk) << out.str() << err.str();
+  EXPECT_EQ(out.str(), set + ": sound\n");
+  EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace
