@@ -125,5 +125,36 @@ TEST_F(RecordLimitsTest, ModifyMovesThePlantOfTheFirstKeyToTheLastAndBrowsingWra
   Forget();
 }
 
+TEST_F(RecordLimitsTest, DeletingARunOfPlantsFromTheFrontKeepsTheTreesSound) {
+  // Every page off the right edge holds the fewest items, so each removal
+  // from the front borrows from or merges pages up the tree. After each
+  // deletion N shows the plant that is now first, in both editions.
+  const int deleted = 200;
+  std::string keys = std::string(kOpenBig) + "{F3}{F4}" + SciKeysOf(LargePlants().front());
+  for (int i = 1; i < deleted; ++i) keys += "yn";
+  SessionResult r = session_.Run(keys + "y" + "q" + "n" + std::string(kQuit));
+  EXPECT_EQ(r.status, kExitOk) << r;
+  Records records = ReadRecords("BIG");
+  EXPECT_EQ(records.live, kLargeSetPlants - deleted);
+  for (int n = 1; n <= kLargeSetPlants; ++n)
+    ASSERT_EQ(records.plants[static_cast<size_t>(n - 1)].Status == 0, n > deleted) << n;
+  EXPECT_EQ(FirstAndLast("BIG", true), std::make_pair(deleted + 1, kLargeSetPlants));
+  EXPECT_EQ(FirstAndLast("BIG", false), std::make_pair(deleted + 1, kLargeSetPlants));
+  ExpectSound("BIG");
+
+  // Two adds take the records freed last, first.
+  r = session_.Run(std::string(kOpenBig) + "{F3}{F2}" + NameKeys("Abies", "alba 00", "Fir") +
+                   "{C-z}y" + "y" + NameKeys("Abies", "alba 000", "Fir") + "{C-z}y" + "n" +
+                   std::string(kQuit));
+  EXPECT_EQ(r.status, kExitOk) << r;
+  records = ReadRecords("BIG");
+  EXPECT_EQ(records.record_count, kLargeSetRecords);
+  EXPECT_EQ(records.live, kLargeSetPlants - deleted + 2);
+  EXPECT_EQ(FieldText(records.plants[deleted - 1], 1).substr(0, 5), "Abies");
+  EXPECT_EQ(FieldText(records.plants[deleted - 2], 1).substr(0, 5), "Abies");
+  EXPECT_EQ(records.plants[deleted - 3].Status == 0, false);
+  ExpectSound("BIG");
+}
+
 }  // namespace
 }  // namespace kv::limits_test
