@@ -36,8 +36,8 @@ std::string ExportFileName(std::string_view name);
 bool OpenSetForExport(std::string_view name, ExchangeReport& report, AlertNo* failure = nullptr);
 
 struct ExportResult {
-  AlertNo failure = 0;   // 7, 6, 5: the set would not open; 33: no room or no text file
-  int32_t written = 0;   // lines written
+  AlertNo failure = 0;  // 7, 6, 5: the set would not open; 33: no room or no text file
+  int32_t written = 0;  // lines written
 };
 
 // With the set open in the file set's handles: the space check, then the text

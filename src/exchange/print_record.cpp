@@ -19,18 +19,14 @@ namespace kv {
 
 namespace {
 
-// KVW prints genus and species on one line with the common name beside them;
-// KVG prints the scientific name with the family, and the common name below.
-constexpr bool kTwoNameLines = edition::SciNameFieldCount == 1;
-
 constexpr int kCellLabelWidth = 20;
 constexpr int kCellTextWidth = 15;
 constexpr int kKvwNameWidth = 35;
 constexpr int kKvgNameWidth = 50;
 // The empty use place: KVW 10 underscores and 3 blanks after each use, KVG
 // 14 and 1.
-constexpr int kUseBlankWidth = kTwoNameLines ? 14 : 10;
-constexpr int kUseGap = kTwoNameLines ? 1 : 3;
+constexpr int kUseBlankWidth = kGardenLayout ? 14 : 10;
+constexpr int kUseGap = kGardenLayout ? 1 : 3;
 
 // Where the legend of the Print File window shows the break keys.
 constexpr int kLegendX = 5;
@@ -54,7 +50,7 @@ void NameLines(std::string& out, const PlantRec& record, bool names_only) {
   const DerivedParams& codes = Derived();
   out += codes.ItalicOn.view();
   out += codes.BoldOn.view();
-  if constexpr (!kTwoNameLines) {
+  if constexpr (!kGardenLayout) {
     std::string name(FieldText(record, 1));
     name += ' ';
     name += FieldText(record, 2);

@@ -19,9 +19,17 @@
 #include <string>
 #include <string_view>
 
+#include "edition.hpp"
 #include "plants/plant_record.hpp"
 
 namespace kv {
+
+// The two editions lay out their printouts and search screens differently:
+// KVG, whose scientific name is one field, prints it on a line of its own
+// with the family and the common name below, pads its page labels to 15
+// columns, ends its page breaks with a line end, and shows the search counts
+// in a status line at the foot of the form. KVW is the other layout.
+inline constexpr bool kGardenLayout = edition::SciNameFieldCount == 1;
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr char kFormFeed = '\f';

@@ -21,10 +21,10 @@
 namespace kv {
 
 struct RebuildResult {
-  AlertNo failure = 0;          // 7, 6 or 5 when a file would not open or be created
-  int32_t keys_added = 0;       // live records filed under both keys
-  int16_t duplicates = 0;       // records freed for a scientific name already filed
-  bool chain_rebuilt = false;   // the free chain disagreed with the records
+  AlertNo failure = 0;         // 7, 6 or 5 when a file would not open or be created
+  int32_t keys_added = 0;      // live records filed under both keys
+  int16_t duplicates = 0;      // records freed for a scientific name already filed
+  bool chain_rebuilt = false;  // the free chain disagreed with the records
 };
 
 // Rebuilds both indexes of the set name (data location and name, no

@@ -202,8 +202,7 @@ int Tool::Info(std::span<const std::string> args) {
   data.file.reset();
   for (const std::string& index : {SciIndexName(set), ComIndexName(set)}) {
     std::unique_ptr<BlockFile> file;
-    const bool present =
-        Services().files->OpenFile(index, OpenMode::kReadOnly, &file) == io::kOk;
+    const bool present = Services().files->OpenFile(index, OpenMode::kReadOnly, &file) == io::kOk;
     if (present) file->Close();
     out_ << "Index " << index << ": " << (present ? "present" : "missing") << "\n";
   }
@@ -265,10 +264,12 @@ std::string UtilName() {
 std::string UtilUsage() {
   const std::string n = UtilName();
   const std::string ext(edition::DataExt);
-  return "usage: " + n + " COMMAND ARGUMENTS\n" +
-         "File sets of " + std::string(edition::FullName) + " (" + std::string(edition::ShortName) +
+  return "usage: " + n + " COMMAND ARGUMENTS\n" + "File sets of " + std::string(edition::FullName) +
+         " (" + std::string(edition::ShortName) +
          ") from the command line. A SET is named without extension,\n"
-         "with its directory in front (plants/OAKS for plants/OAKS" + ext + " and its indexes).\n\n"
+         "with its directory in front (plants/OAKS for plants/OAKS" +
+         ext +
+         " and its indexes).\n\n"
          "  import TEXT SET              build the new SET from coded tab-delimited TEXT\n"
          "  export SET [--form FORM]     write SET.txt; FORM is coded (the default), full\n"
          "                               (descriptive texts) or names\n"

@@ -13,12 +13,6 @@
 
 namespace kv {
 
-namespace {
-
-constexpr bool kGardenLayout = edition::SciNameFieldCount == 1;
-
-}  // namespace
-
 int16_t LoadCriteriaList(FoundList& list) {
   OpenWindow(WindowTable[kWinProgress]);
   TheScreen().GotoXY(3, 1);

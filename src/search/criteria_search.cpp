@@ -17,7 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr bool kGardenLayout = edition::SciNameFieldCount == 1;
 constexpr int kPromptX = 3;
 constexpr int kPromptY = 21;
 constexpr int kCountWidth = 4;

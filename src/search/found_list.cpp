@@ -16,7 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr bool kGardenLayout = edition::SciNameFieldCount == 1;
 constexpr int kPageLabelWidth = 15;
 constexpr int kPageNumberWidth = 3;
 // The template and the plants share three places a page.

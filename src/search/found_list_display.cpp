@@ -13,7 +13,7 @@ namespace kv {
 
 void ShowFoundList(const FoundList& list, int title) {
   Screen& screen = TheScreen();
-  if (edition::SciNameFieldCount == 2) {
+  if (!kGardenLayout) {
     screen.GotoXY(1, 1);
     screen.Write(MiscTexts[title].view());
     screen.ClearToEndOfLine();

@@ -1,6 +1,7 @@
 #include "search/notes_scan.hpp"
 
 #include "edition.hpp"
+#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
 #include "ui/catalog.hpp"
@@ -14,7 +15,7 @@ namespace kv {
 namespace {
 
 // KVW's meter pointer tells matches from the other records as it moves.
-constexpr bool kPointerShowsMatches = edition::SciNameFieldCount == 2;
+constexpr bool kPointerShowsMatches = !kGardenLayout;
 constexpr uint16_t kMatchPointer = 1;  // a smiling face
 constexpr uint16_t kStepPointer = 25;  // an arrow down
 
