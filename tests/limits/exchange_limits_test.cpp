@@ -110,9 +110,10 @@ TEST_F(ExchangeLimitsTest, PrintFileNamesOnlyPrintsEveryPlantOnItsPages) {
 }
 
 TEST_F(ExchangeLimitsTest, ExportAndImportGiveTheSameSetBack) {
-  const SessionResult r = session_.Run("{F5}{F5}big{Enter}c"
-                                       "{F5}{F4}copy{Enter}big{Enter}" +
-                                       std::string(kQuit));
+  const SessionResult r = session_.Run(
+      "{F5}{F5}big{Enter}c"
+      "{F5}{F4}copy{Enter}big{Enter}" +
+      std::string(kQuit));
   EXPECT_EQ(r.status, kExitOk) << r;
   // One line a plant, in name order, which is the large set's record order.
   const std::string text = FileBytes(ExportFileName(Base("BIG").string()));

@@ -28,54 +28,51 @@ constexpr bool kTwoNameFields = edition::SciNameFieldCount == 2;
 
 // Sorted only for reading; the generator sorts by the real keys.
 constexpr std::string_view kGenera[] = {
-    "Abelia",       "Abies",        "Acer",         "Aesculus",     "Ailanthus",
-    "Alnus",        "Amelanchier",  "Aralia",       "Berberis",     "Betula",
-    "Buxus",        "Callicarpa",   "Calocedrus",   "Carpinus",     "Carya",
-    "Castanea",     "Catalpa",      "Cedrus",       "Celtis",       "Cercis",
-    "Chamaecyparis", "Cladrastis",  "Clethra",      "Cornus",       "Corylus",
-    "Cotinus",      "Cotoneaster",  "Crataegus",    "Cryptomeria",  "Deutzia",
-    "Diospyros",    "Elaeagnus",    "Euonymus",     "Fagus",        "Forsythia",
-    "Fraxinus",     "Ginkgo",       "Gleditsia",    "Halesia",      "Hamamelis",
-    "Hydrangea",    "Ilex",         "Juniperus",    "Kalmia",       "Koelreuteria",
-    "Larix",        "Ligustrum",    "Liquidambar",  "Liriodendron", "Magnolia",
-    "Malus",        "Metasequoia",  "Nyssa",        "Ostrya",       "Parthenocissus",
-    "Picea",        "Pinus",        "Platanus",     "Populus",      "Prunus",
-    "Pseudotsuga",  "Pyrus",        "Quercus",      "Rhododendron", "Rhus",
-    "Salix",        "Sassafras",    "Sophora",      "Sorbus",       "Spiraea",
-    "Syringa",      "Taxodium",     "Taxus",        "Thuja",        "Tilia",
-    "Tsuga",        "Ulmus",        "Viburnum",     "Weigela",      "Zelkova",
+    "Abelia",         "Abies",     "Acer",          "Aesculus",     "Ailanthus",   "Alnus",
+    "Amelanchier",    "Aralia",    "Berberis",      "Betula",       "Buxus",       "Callicarpa",
+    "Calocedrus",     "Carpinus",  "Carya",         "Castanea",     "Catalpa",     "Cedrus",
+    "Celtis",         "Cercis",    "Chamaecyparis", "Cladrastis",   "Clethra",     "Cornus",
+    "Corylus",        "Cotinus",   "Cotoneaster",   "Crataegus",    "Cryptomeria", "Deutzia",
+    "Diospyros",      "Elaeagnus", "Euonymus",      "Fagus",        "Forsythia",   "Fraxinus",
+    "Ginkgo",         "Gleditsia", "Halesia",       "Hamamelis",    "Hydrangea",   "Ilex",
+    "Juniperus",      "Kalmia",    "Koelreuteria",  "Larix",        "Ligustrum",   "Liquidambar",
+    "Liriodendron",   "Magnolia",  "Malus",         "Metasequoia",  "Nyssa",       "Ostrya",
+    "Parthenocissus", "Picea",     "Pinus",         "Platanus",     "Populus",     "Prunus",
+    "Pseudotsuga",    "Pyrus",     "Quercus",       "Rhododendron", "Rhus",        "Salix",
+    "Sassafras",      "Sophora",   "Sorbus",        "Spiraea",      "Syringa",     "Taxodium",
+    "Taxus",          "Thuja",     "Tilia",         "Tsuga",        "Ulmus",       "Viburnum",
+    "Weigela",        "Zelkova",
 };
 
 // "pseudoacaciifolia" with its number fills the 20 places of a species.
 constexpr std::string_view kEpithets[] = {
-    "alba",        "americana",  "angustifolia", "canadensis",        "chinensis",
-    "coccinea",    "communis",   "decidua",      "elegans",           "florida",
-    "glabra",      "grandiflora", "japonica",    "latifolia",         "macrophylla",
-    "nigra",       "occidentalis", "orientalis", "palustris",         "pendula",
-    "pseudoacaciifolia", "rubra", "sempervirens", "serrulata",        "sylvatica",
-    "tomentosa",   "virginiana", "vulgaris",
+    "alba",      "americana", "angustifolia",      "canadensis", "chinensis",    "coccinea",
+    "communis",  "decidua",   "elegans",           "florida",    "glabra",       "grandiflora",
+    "japonica",  "latifolia", "macrophylla",       "nigra",      "occidentalis", "orientalis",
+    "palustris", "pendula",   "pseudoacaciifolia", "rubra",      "sempervirens", "serrulata",
+    "sylvatica", "tomentosa", "virginiana",        "vulgaris",
 };
 
 constexpr std::string_view kNouns[] = {
-    "Alder",    "Apple",   "Arborvitae", "Ash",      "Aspen",    "Azalea",   "Barberry",
-    "Basswood", "Beech",   "Birch",      "Boxwood",  "Buckeye",  "Cedar",    "Cherry",
-    "Chestnut", "Cypress", "Dogwood",    "Elm",      "Fir",      "Hawthorn", "Hazel",
-    "Hemlock",  "Hickory", "Holly",      "Hornbeam", "Juniper",  "Larch",    "Lilac",
-    "Linden",   "Locust",  "Magnolia",   "Maple",    "Oak",      "Pine",     "Plum",
-    "Redbud",   "Spruce",  "Sumac",      "Viburnum", "Willow",   "Yew",
+    "Alder",    "Apple",   "Arborvitae", "Ash",      "Aspen",   "Azalea",   "Barberry",
+    "Basswood", "Beech",   "Birch",      "Boxwood",  "Buckeye", "Cedar",    "Cherry",
+    "Chestnut", "Cypress", "Dogwood",    "Elm",      "Fir",     "Hawthorn", "Hazel",
+    "Hemlock",  "Hickory", "Holly",      "Hornbeam", "Juniper", "Larch",    "Lilac",
+    "Linden",   "Locust",  "Magnolia",   "Maple",    "Oak",     "Pine",     "Plum",
+    "Redbud",   "Spruce",  "Sumac",      "Viburnum", "Willow",  "Yew",
 };
 
 // The last one makes a common name of 35 characters or more with most nouns.
 constexpr std::string_view kAdjectives[] = {
-    "",         "American", "Black",    "Chinese",  "Dwarf",    "Eastern",
-    "Golden",   "Japanese", "Mountain", "Northern", "Red",      "Silver",
-    "Southern", "Sugar",    "Weeping",  "Western",  "White",    "Variegated Dwarf Weeping",
+    "",         "American", "Black",    "Chinese",  "Dwarf", "Eastern",
+    "Golden",   "Japanese", "Mountain", "Northern", "Red",   "Silver",
+    "Southern", "Sugar",    "Weeping",  "Western",  "White", "Variegated Dwarf Weeping",
 };
 
 constexpr std::string_view kNoteWords[] = {
-    "shade",   "sun",    "wet",     "dry",      "bark",   "berries", "birds",  "hedge",
-    "screen",  "winter", "bloom",   "native",   "fragrant", "acid",  "alkaline", "clay",
-    "sand",    "wind",   "salt",    "street",   "park",   "yellow",  "scarlet", "purple",
+    "shade",  "sun",    "wet",   "dry",    "bark",     "berries", "birds",    "hedge",
+    "screen", "winter", "bloom", "native", "fragrant", "acid",    "alkaline", "clay",
+    "sand",   "wind",   "salt",  "street", "park",     "yellow",  "scarlet",  "purple",
 };
 
 std::string Cut(std::string text, int field) {
@@ -124,8 +121,8 @@ std::vector<PlantRec> Generate() {
   std::vector<std::pair<IndexKey, std::string>> commons;
   for (std::string_view noun : kNouns) {
     for (std::string_view adjective : kAdjectives) {
-      std::string name = adjective.empty() ? std::string(noun)
-                                           : std::string(adjective) + " " + std::string(noun);
+      std::string name =
+          adjective.empty() ? std::string(noun) : std::string(adjective) + " " + std::string(noun);
       name = Cut(name, edition::CommonNameField);
       commons.emplace_back(MakeComKey(name), name);
     }

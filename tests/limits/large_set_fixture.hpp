@@ -31,7 +31,7 @@ inline constexpr int kLargeSetPlants = 32766;
 inline constexpr int kLargeSetRecords = kLargeSetPlants + 1;
 
 struct LargeSet {
-  std::filesystem::path base;  // the set's files are base + the extensions
+  std::filesystem::path base;    // the set's files are base + the extensions
   std::vector<PlantRec> plants;  // plants[n - 1] is record n
   double build_seconds = 0;      // CPU time the build took
 };

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "limits_support.hpp"
+#include "plants/plant_keys.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/halt.hpp"
-#include "plants/plant_keys.hpp"
 
 namespace kv::limits_test {
 namespace {
@@ -98,8 +98,7 @@ TEST_F(RecordLimitsTest, InfoCountsEveryRecordAndLeavesNoRoomToAdd) {
 
 TEST_F(RecordLimitsTest, ModifyMovesThePlantOfTheFirstKeyToTheLastAndBrowsingWraps) {
   const PlantRec& first = LargePlants().front();
-  const std::string retype =
-      kIsKvw ? "{C-y}Zygophyllum{Tab}{C-y}zzz" : "{C-y}Zygophyllum zzz";
+  const std::string retype = kIsKvw ? "{C-y}Zygophyllum{Tab}{C-y}zzz" : "{C-y}Zygophyllum zzz";
   SessionResult r = session_.Run(std::string(kOpenBig) + "{F3}{F3}" + SciKeysOf(first) + "y" +
                                  retype + "{C-z}y" + "q" + "q" + "n" + std::string(kQuit));
   EXPECT_EQ(r.status, kExitOk) << r;

@@ -59,8 +59,8 @@ TEST_F(SearchLimitsTest, APartialNameLandsOnTheFirstPlantAtOrAfterIt) {
   };
   PlantRec typed{};
   SetFieldText(typed, 1, kIsKvw ? "Quer" : "Querc");
-  const PlantRec sci = first_at_least([](const PlantRec& p) { return MakeSciKey(p); },
-                                      MakeSciKey(typed));
+  const PlantRec sci =
+      first_at_least([](const PlantRec& p) { return MakeSciKey(p); }, MakeSciKey(typed));
   const PlantRec com = first_at_least(
       [](const PlantRec& p) { return MakeComKey(CommonNameOf(p).view()); }, MakeComKey("map"));
   SessionResult r = Idle(kIsKvw ? "{F4}{F2}quer{Enter}{Enter}" : "{F4}{F2}querc{Enter}");
