@@ -155,5 +155,46 @@ TEST_F(RecordLimitsTest, DeletingARunOfPlantsFromTheFrontKeepsTheTreesSound) {
   ExpectSound("BIG");
 }
 
+TEST_F(RecordLimitsTest, ErasingEveryPlantEmptiesBothTreesAndAnAddStartsThemAgain) {
+  // Through the file-set core, as Delete erases: first every second plant,
+  // which leaves half-empty pages all over both trees to be merged, then
+  // the rest from the last to the first.
+  FileSet& fs = TheFileSet();
+  const std::string big = Base("BIG").string();
+  ASSERT_EQ(OpenSetFiles(fs, big), 0);
+  for (int n = 2; n <= kLargeSetPlants; n += 2)
+    ErasePlant(fs, static_cast<int16_t>(n), LargePlants()[static_cast<size_t>(n - 1)]);
+  CloseSetFiles(fs);
+  EXPECT_EQ(ReadRecords("BIG").live, kLargeSetPlants / 2);
+  EXPECT_EQ(FirstAndLast("BIG", true), std::make_pair(1, kLargeSetPlants - 1));
+  ExpectSound("BIG");
+
+  ASSERT_EQ(OpenSetFiles(fs, big), 0);
+  for (int n = kLargeSetPlants - 1; n >= 1; n -= 2)
+    ErasePlant(fs, static_cast<int16_t>(n), LargePlants()[static_cast<size_t>(n - 1)]);
+  EXPECT_EQ(fs.SciIndex.Root, 0);
+  EXPECT_EQ(fs.ComIndex.Root, 0);
+  EXPECT_EQ(fs.SciIndex.pages.FreeCount, RecordCount(fs.SciIndex.pages) - 1);
+  EXPECT_EQ(fs.ComIndex.pages.FreeCount, RecordCount(fs.ComIndex.pages) - 1);
+  CloseSetFiles(fs);
+  ResetFileEngine();
+  Records records = ReadRecords("BIG");
+  EXPECT_EQ(records.live, 0);
+  EXPECT_EQ(records.record_count, kLargeSetRecords);
+  ExpectSound("BIG");
+
+  // The plant added next takes the record freed last (record 1), and its
+  // keys start new trees in freed pages.
+  const SessionResult r =
+      session_.Run(std::string(kOpenBig) + "{F3}{F2}" + NameKeys("Acer", "rubrum", "Maple") +
+                   "{C-z}y" + "n" + std::string(kQuit));
+  EXPECT_EQ(r.status, kExitOk) << r;
+  records = ReadRecords("BIG");
+  EXPECT_EQ(records.live, 1);
+  EXPECT_EQ(records.plants[0].Status, 0);
+  EXPECT_EQ(FirstAndLast("BIG", true), std::make_pair(1, 1));
+  ExpectSound("BIG");
+}
+
 }  // namespace
 }  // namespace kv::limits_test
