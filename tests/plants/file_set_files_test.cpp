@@ -80,5 +80,36 @@ TEST_F(FileSetFilesTest, OpenNamesTheFirstFileThatWillNotOpen) {
   }
 }
 
+// A file that cannot be created decides the alert; whatever was made before
+// it is removed and nothing stays open.
+TEST_F(FileSetFilesTest, CreateNamesTheFirstFileThatCannotBeMadeAndRemovesTheOthers) {
+  struct Case {
+    std::string (*file)(std::string_view);
+    int alert;
+  };
+  for (const Case c : {Case{DataFileName, 4}, Case{SciIndexName, 3}, Case{ComIndexName, 2}}) {
+    SCOPED_TRACE(c.alert);
+    // A directory of the file's name cannot be made into a file.
+    const std::string blocked = c.file(Name("SET"));
+    ASSERT_TRUE(std::filesystem::create_directory(blocked));
+    EXPECT_EQ(CreateSetFiles(fs_, Name("SET")), c.alert);
+    EXPECT_EQ(fs_.Data.file, nullptr);
+    EXPECT_EQ(fs_.SciIndex.pages.file, nullptr);
+    EXPECT_EQ(fs_.ComIndex.pages.file, nullptr);
+    for (auto name : {DataFileName, SciIndexName, ComIndexName}) {
+      const std::string path = name(Name("SET"));
+      if (path != blocked) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+      }
+    }
+    std::filesystem::remove(blocked);
+    // Nothing is left held: the same set can be made at once.
+    ASSERT_EQ(CreateSetFiles(fs_, Name("SET")), 0);
+    CloseSetFiles(fs_);
+    for (auto name : {DataFileName, SciIndexName, ComIndexName})
+      std::filesystem::remove(name(Name("SET")));
+  }
+}
+
 }  // namespace
 }  // namespace kv
