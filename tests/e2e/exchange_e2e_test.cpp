@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 struct Edition {
   const char* program;
   const char* data_ext;
+  const char* sci_ext;
+  const char* com_ext;
 };
 
-constexpr Edition kEditions[] = {{"kvw", ".DAT"}, {"kvg", ".DHT"}};
+constexpr Edition kEditions[] = {{"kvw", ".DAT", ".SIX", ".CIX"}, {"kvg", ".DHT", ".SHX", ".CHX"}};
 
 bool WaitGone(const TmuxSession& session, const std::string& text) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -90,6 +92,86 @@ TEST_P(ExchangeProgramTest, RebuildAndExportTheDemoSetFromTheMenus) {
   const CommandResult check = RunCommand({Util(), "check", (dir / "DEMO").string()});
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_EQ(check.output, (dir / "DEMO").string() + ": sound\n");
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Import and Merge typed in the real terminal make the same files as the
+// companion tool makes from the same text and sets.
+TEST_P(ExchangeProgramTest, ImportAndMergeFromTheMenusMakeTheToolsFiles) {
+  const std::string command = "sh -c \"'" + Util() + "' import '" + Demo() +
+                              "' DEMO >/dev/null && cp '" + Demo() + "' PLANTS.TXT && exec '" +
+                              Bin(GetParam().program) + "'\"";
+  TmuxSession session(command);
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("Version number")) << session.Capture();
+  const fs::path dir = session.Dir();
+
+  session.SendKeys({"F5"});
+  ASSERT_TRUE(session.WaitFor("F4-Import")) << session.Capture();
+  session.SendKeys({"F4"});
+  ASSERT_TRUE(session.WaitFor("New file to import into")) << session.Capture();
+  session.SendText("imp");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("File to import from")) << session.Capture();
+  EXPECT_NE(session.Capture().find("PLANTS"), std::string::npos) << "the listing shows the text";
+  session.SendText("plants");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitGone(session, "File to import from")) << session.Capture();
+  ASSERT_TRUE(WaitGone(session, "Please wait")) << session.Capture();
+
+  // Every plant of the import is already in DEMO: all of them are duplicates.
+  session.SendKeys({"F5"});
+  ASSERT_TRUE(session.WaitFor("F3-Merge")) << session.Capture();
+  session.SendKeys({"F3"});
+  ASSERT_TRUE(session.WaitFor("New file to merge into")) << session.Capture();
+  session.SendText("mrg");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("to merge from")) << session.Capture();
+  session.SendText("demo");
+  session.SendKeys({"Enter"});
+  // The prompt asks again for each further old set, until Esc.
+  session.SendText("imp");
+  session.SendKeys({"Enter"});
+  session.SendKeys({"Escape"});
+  const std::string plants = std::to_string(LineCount(Demo()));
+  ASSERT_TRUE(session.WaitFor(plants + " duplicates")) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitGone(session, "duplicates")) << session.Capture();
+
+  session.SendKeys({"F2"});
+  ASSERT_TRUE(session.WaitFor("F7-Quit")) << session.Capture();
+  session.SendKeys({"F7"});
+  const auto exit_line = session.WaitForExit();
+  ASSERT_TRUE(exit_line.has_value()) << session.Capture();
+  EXPECT_EQ(*exit_line, "EXIT:0 STTY:same");
+
+  const std::vector<std::string> exts = {GetParam().data_ext, GetParam().sci_ext,
+                                         GetParam().com_ext};
+  ASSERT_EQ(
+      RunCommand({Util(), "import", (dir / "PLANTS.TXT").string(), (dir / "TIMP").string()}).status,
+      0);
+  const CommandResult merged = RunCommand(
+      {Util(), "merge", (dir / "TMRG").string(), (dir / "DEMO").string(), (dir / "IMP").string()});
+  EXPECT_NE(merged.output.find(plants + " duplicates"), std::string::npos) << merged.output;
+  // Same records in the same record numbers; the indexes hold the same keys
+  // (the unused item slots of their pages keep whatever a page buffer held
+  // before, which differs between one program run and another).
+  for (const std::string& ext : exts)
+    EXPECT_TRUE(FileBytes(dir / ("IMP" + ext)) == FileBytes(dir / ("TIMP" + ext))) << ext;
+  EXPECT_TRUE(FileBytes(dir / ("MRG" + exts[0])) == FileBytes(dir / ("TMRG" + exts[0])));
+  for (const char* set : {"MRG", "TMRG"})
+    ASSERT_EQ(RunCommand({Util(), "export", (dir / set).string(), "--form", "names"}).status, 0);
+  EXPECT_EQ(FileBytes(dir / "MRG.txt"), FileBytes(dir / "TMRG.txt"));
+  EXPECT_EQ(LineCount(dir / "MRG.txt"), LineCount(Demo()));
+  for (const char* set : {"IMP", "MRG"}) {
+    const CommandResult check = RunCommand({Util(), "check", (dir / set).string()});
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, (dir / set).string() + ": sound\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ExchangeProgramTest, ::testing::ValuesIn(kEditions),
