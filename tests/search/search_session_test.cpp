@@ -3,6 +3,7 @@
 // show and print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,37 @@ TEST_F(SearchSessionTest, EscWhileEditingTheTemplateCancelsThatEditAndSearchesNo
   const std::string screen = SearchUntilWaiting("{F4}", "1{Esc}");
   EXPECT_EQ(screen.find(kCancelMarker), std::string::npos) << screen;
   EXPECT_NE(screen.find("Plants found:    0"), std::string::npos) << screen;
+}
+
+// KVW puts both counts on the form's first row, 21 columns apart; KVG puts
+// "SEARCH STATUS: " and both counts on one row near the form's foot, the
+// found count 38 columns after the status text; both keep them over the
+// cleared fields and the template.
+TEST_F(SearchSessionTest, CriteriaStatusStandsWhereEachEditionPutsIt) {
+  StoreTrees();
+  const std::string screen = SearchUntilWaiting("{F4}", "1{C-z}");
+  std::vector<std::string> rows;
+  for (size_t start = 0; start <= screen.size();) {
+    const size_t end = std::min(screen.find('\n', start), screen.size());
+    rows.push_back(screen.substr(start, end - start));
+    start = end + 1;
+  }
+  const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+    return r.find("Plants in file:    5") != std::string::npos;
+  });
+  ASSERT_NE(row, rows.end()) << screen;
+  const size_t in_file = row->find("Plants in file:");
+  const size_t found = row->find("Plants found:    4");
+  ASSERT_NE(found, std::string::npos) << screen;
+  if (kIsKvw) {
+    EXPECT_EQ(found - in_file, 21u) << screen;
+    EXPECT_LT(row - rows.begin(), 4) << "near the top" << screen;
+  } else {
+    const size_t status = row->find("SEARCH STATUS: Plants in file:");
+    ASSERT_NE(status, std::string::npos) << screen;
+    EXPECT_EQ(found - status, 38u) << screen;
+    EXPECT_GT(row - rows.begin(), 18) << "near the foot" << screen;
+  }
 }
 
 TEST_F(SearchSessionTest, QuitThenNoFreesTheListSoASecondSearchLoadsAgain) {
