@@ -121,7 +121,6 @@ void HelpMenu() {
 }
 
 void FileMenu() {
-  // Later work replaces each CommandNotAvailable with its command.
   static constexpr Command kCommands[] = {
       nullptr,       // F1 Close Menu
       NewFileSet,    // F2 New
