@@ -24,7 +24,7 @@ if [ -d fuzz ] && [ -n "$(ls fuzz/*_fuzz.cpp 2>/dev/null)" ] && command -v clang
   echo "== fuzz targets"
   cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON \
     -DKV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target fuzzers
   scripts/run-fuzzers build-fuzz "${KV_FUZZ_SECONDS:-20}"
 fi
 echo "== all tests passed"

@@ -76,6 +76,11 @@ std::string UnopenableFile(const std::string& name, int record_length) {
   return {};
 }
 
+// Why the last open failed, as the end of a line about that file.
+std::string OpenFailure() {
+  return LastIOCode == io::kAccessDenied ? std::string(kFileHeldText) : ": not found";
+}
+
 struct LiveRecord {
   bool live = false;
   IndexKey sci_key;
@@ -99,7 +104,7 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
   IndexFile ix;
   OpenIndexFile(ix, file_name, MaxKeyLength, !sci);
   if (!LastOpOK) {
-    out.push_back(label + ": not found");
+    out.push_back(label + OpenFailure());
     return;
   }
   CheckSize(ix.pages, label, out);
@@ -160,7 +165,7 @@ std::vector<std::string> CheckFileSet(std::string_view name) {
   DataFile data;
   OpenDataFile(data, data_name, edition::RecordLength);
   if (!LastOpOK) {
-    out.push_back(data_name + ": not found");
+    out.push_back(data_name + OpenFailure());
     return out;
   }
   CheckSize(data, data_name, out);

@@ -23,4 +23,10 @@ namespace kv {
 // names the file it concerns.
 std::vector<std::string> CheckFileSet(std::string_view name);
 
+// Ends the line of a file that exists but could not be opened: another
+// program has the set open, or the file may not be written. A rebuild is no
+// cure for that.
+inline constexpr std::string_view kFileHeldText =
+    ": cannot be opened (another program has it open, or it may not be written)";
+
 }  // namespace kv

@@ -218,6 +218,9 @@ int Tool::Check(std::span<const std::string> args) {
     return kExitOk;
   }
   for (const std::string& line : problems) out_ << line << "\n";
+  for (const std::string& line : problems) {
+    if (line.ends_with(kFileHeldText)) return Fail("the set could not be checked");
+  }
   return Fail(Plural(static_cast<int32_t>(problems.size()), "problem") +
               " found; rebuilding the indexes (" + UtilName() + " rebuild " + set +
               ") repairs the set");

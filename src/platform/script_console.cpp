@@ -70,10 +70,21 @@ void ScriptConsole::Type(std::string_view script) {
   for (const KeyPress& key : ParseKeyScript(script)) keys_.push_back(key);
 }
 
-void ScriptConsole::Present(const TextPage4K&, int cursor_column, int cursor_row, bool) {
+void ScriptConsole::Present(const TextPage4K& page, int cursor_column, int cursor_row, bool) {
   cursor_column_ = cursor_column;
   cursor_row_ = cursor_row;
-  last_dump_ = TheScreen().Dump();
+  last_page_ = page;
+  dump_stale_ = true;
+}
+
+const std::string& ScriptConsole::LastDump() const {
+  if (dump_stale_) {
+    Screen shown;
+    shown.Page() = last_page_;
+    last_dump_ = shown.Dump();
+    dump_stale_ = false;
+  }
+  return last_dump_;
 }
 
 void ScriptConsole::RanDry(const char* what) {

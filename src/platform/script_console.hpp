@@ -46,8 +46,9 @@ class ScriptConsole final : public Console {
   void ResetBells() { bells_ = 0; }
   uint16_t Shape() const { return shape_; }
   int DisplayType() const { return display_type_; }
-  // The page as last presented, as text.
-  const std::string& LastDump() const { return last_dump_; }
+  // The page as last presented, as text (made when first asked for: a
+  // program presents far more often than tests look).
+  const std::string& LastDump() const;
 
   void Present(const TextPage4K& page, int cursor_column, int cursor_row, bool urgent) override;
   KeyPress ReadKey() override;
@@ -65,7 +66,9 @@ class ScriptConsole final : public Console {
   int bells_ = 0;
   uint16_t shape_ = kCursorNormal;
   int display_type_ = 3;
-  std::string last_dump_;
+  TextPage4K last_page_{};
+  mutable std::string last_dump_;
+  mutable bool dump_stale_ = false;
   int cursor_column_ = 1;
   int cursor_row_ = 1;
 };

@@ -69,8 +69,6 @@ void ShowHelp(int k) {
 
 }  // namespace
 
-void CommandNotAvailable() { ShowAlert(kAlertNotAvailable); }
-
 void InitMenuBar() {
   ResetMenuBar();
   int x = 1;

@@ -37,8 +37,4 @@ void Quit();
 // The main loop: F1 to F5 open their menus until Quit is chosen.
 void RunMainMenu();
 
-// The answer of a command that is not yet part of the program: alert 34,
-// "Sorry, this section is not available at this time."
-void CommandNotAvailable();
-
 }  // namespace kv

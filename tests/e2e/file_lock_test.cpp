@@ -84,11 +84,8 @@ TEST_P(FileLockTest, ASetOpenInTheProgramIsRefusedToEveryOtherProgram) {
     ASSERT_TRUE(second->WaitFor("File to open:")) << second->Capture();
     second->SendText("plants");
     second->SendKeys({"Enter"});
-    // Refused: the menus stay in the no-set state, or the program stops with
-    // its disk report; it never opens the set.
-    std::this_thread::sleep_for(300ms);
-    const std::string capture = second->Capture();
-    EXPECT_EQ(SetBytes(), before) << capture;
+    ASSERT_TRUE(second->WaitFor("opening Data File")) << second->Capture();
+    EXPECT_EQ(SetBytes(), before) << second->Capture();
   }
   EXPECT_EQ(SetBytes(), before);
 
@@ -105,12 +102,9 @@ TEST_P(FileLockTest, ASetOpenInTheProgramIsRefusedToEveryOtherProgram) {
   EXPECT_EQ(rebuild.status, 0) << rebuild.output;
 }
 
-// The second copy should be refused as a set that cannot be opened: the data
-// file's alert, and the program goes on. The file layer refuses the locked
-// file as access denied; the engine's open still takes that for an
-// unexpected disk error and stops the program with the report headed 241,
-// so this waits for the engine to report the refusal through LastOpOK.
-TEST_P(FileLockTest, DISABLED_ASecondCopyShowsTheOpenAlertAndGoesOn) {
+// The second copy is refused as a set that cannot be opened: the data
+// file's alert, and the program goes on and quits normally.
+TEST_P(FileLockTest, ASecondCopyShowsTheOpenAlertAndGoesOn) {
   auto first = Start(GetParam().program);
   NewSetWithTwoPlants(*first, Kvw());
   auto second = Start(GetParam().program, "second.pid");

@@ -1,7 +1,7 @@
 // The real programs lose nothing when they are stopped from outside: with a
 // file set open and plants just added (their keys still in the page cache,
 // the headers not yet written), the terminal is closed under the program,
-// or SIGTERM arrives; the program closes the set as Quit would, and the
+// or SIGHUP or SIGTERM arrives; the program closes the set as Quit would, and the
 // companion tool then finds the set sound, with no rebuild.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,16 +14,26 @@
 namespace kv::e2e {
 namespace {
 
-enum class Stop { kCloseTerminal, kTerminate };
+enum class Stop { kCloseTerminal, kHangUp, kTerminate };
 
 struct Case {
   const char* program;
   Stop stop;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.program << (c.stop == Stop::kCloseTerminal ? ", terminal closed" : ", SIGTERM");
+const char* StopName(Stop stop) {
+  switch (stop) {
+    case Stop::kCloseTerminal:
+      return "ClosedTerminal";
+    case Stop::kHangUp:
+      return "Sighup";
+    case Stop::kTerminate:
+      return "Sigterm";
+  }
+  return "";
 }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.program << ", " << StopName(c.stop); }
 
 class HangUpTest : public ::testing::TestWithParam<Case>, protected OpenSetTest {
  protected:
@@ -45,7 +55,7 @@ TEST_P(HangUpTest, TheOpenSetIsClosedAndSoundWithoutARebuild) {
   if (GetParam().stop == Stop::kCloseTerminal) {
     session->Tmux({"kill-server"});
   } else {
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_EQ(kill(pid, GetParam().stop == Stop::kHangUp ? SIGHUP : SIGTERM), 0);
     const auto status = session->WaitForExit();
     ASSERT_TRUE(status.has_value()) << session->Capture();
     EXPECT_EQ(*status, "EXIT:2 STTY:same") << session->Stderr();
@@ -64,11 +74,9 @@ TEST_P(HangUpTest, TheOpenSetIsClosedAndSoundWithoutARebuild) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, HangUpTest,
     ::testing::Values(Case{"kvw", Stop::kCloseTerminal}, Case{"kvg", Stop::kCloseTerminal},
+                      Case{"kvw", Stop::kHangUp}, Case{"kvg", Stop::kHangUp},
                       Case{"kvw", Stop::kTerminate}, Case{"kvg", Stop::kTerminate}),
-    [](const auto& info) {
-      return std::string(info.param.program) +
-             (info.param.stop == Stop::kCloseTerminal ? "ClosedTerminal" : "Sigterm");
-    });
+    [](const auto& info) { return std::string(info.param.program) + StopName(info.param.stop); });
 
 }  // namespace
 }  // namespace kv::e2e

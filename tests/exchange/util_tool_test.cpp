@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "exchange/export_file.hpp"
+#include "exchange/set_check.hpp"
+#include "plants/file_set.hpp"
 #include "exchange_test_support.hpp"
 
 namespace kv::exchange_test {
@@ -149,6 +151,20 @@ TEST_F(UtilToolTest, CheckListsEachProblemAndSuggestsTheRebuild) {
   EXPECT_NE(o.out.find(ComFile("SET") + ": not found"), std::string::npos) << o.out;
   EXPECT_NE(o.err.find("rebuild " + Name("SET")), std::string::npos) << o.err;
   ASSERT_EQ(Run({"rebuild", Name("SET")}).status, 0);
+  EXPECT_EQ(Run({"check", Name("SET")}).status, 0);
+}
+
+// A set that a running program holds is no damage: no rebuild is offered.
+TEST_F(UtilToolTest, CheckOfASetInUseSaysSoWithoutSuggestingTheRebuild) {
+  WritePlants("IN.TXT", 1, 3);
+  ASSERT_EQ(Run({"import", Name("IN.TXT"), Name("SET")}).status, 0);
+  FileSet holder;
+  ASSERT_EQ(OpenSetFiles(holder, Name("SET")), 0);
+  Outcome o = Run({"check", Name("SET")});
+  CloseSetFiles(holder);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find(DatFile("SET") + std::string(kFileHeldText)), std::string::npos) << o.out;
+  EXPECT_EQ(o.err.find("rebuild"), std::string::npos) << o.err;
   EXPECT_EQ(Run({"check", Name("SET")}).status, 0);
 }
 

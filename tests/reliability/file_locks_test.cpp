@@ -113,12 +113,9 @@ TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsNotReplaced) {
   EXPECT_EQ(SetBytes(base), before);
 }
 
-// Opening a set that another program has open must be refused as a set
-// that cannot be opened (the data file's alert), not end the program. The
-// file layer answers the refusal as access denied; the engine's open still
-// treats that answer as an unexpected disk error and stops with the report
-// headed 241, so this waits for the engine to report it through LastOpOK.
-TEST_F(FileLocksTest, DISABLED_ASetOpenInAnotherProgramIsRefusedAndNothingIsWritten) {
+// Opening a set that another program has open is refused as a set that
+// cannot be opened (the data file's alert), without ending the program.
+TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsRefusedAndNothingIsWritten) {
   const std::string base = Name("OAKS");
   FileSet mine;
   ASSERT_EQ(CreateSetFiles(mine, base), 0);

@@ -1,0 +1,144 @@
+// An import stopped at every write, by a kill or a full disk. The text file
+// is only read, so nothing of the user's is lost; the new set holds the
+// plants of the first lines, in order, and a rebuild makes it a sound set of
+// them (unless the stop came before its data file had a header, when the
+// rebuild refuses it with the engine's report and the import is run again).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../store/store_test_support.hpp"
+#include "crash_harness.hpp"
+#include "exchange/export_file.hpp"
+#include "exchange/import_file.hpp"
+#include "exchange/rebuild.hpp"
+#include "exchange/set_check.hpp"
+
+namespace kv {
+namespace {
+
+using namespace reliability_test;
+
+constexpr int kPlants = 60;
+
+class CrashImportTest : public store_test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    // The text to import: a set of script plants exported in the coded form.
+    FileSet fs;
+    ASSERT_EQ(CreateSetFiles(fs, Name("SOURCE")), 0);
+    ScriptRun setup = RunScript(fs, Name("SOURCE"), SetupScript(kPlants), {});
+    ASSERT_FALSE(setup.killed || !setup.halt_report.empty());
+    QuietReport report;
+    ASSERT_EQ(ExportSet(Name("SOURCE"), ExportForm::kCoded, report).failure, 0);
+    text_ = ExportFileName(Name("SOURCE"));
+    text_bytes_ = FileBytes("SOURCE.txt");
+    ASSERT_FALSE(text_bytes_.empty());
+  }
+
+  void RemoveNewSet() {
+    for (const std::string& name :
+         {DataFileName(Name("NEW")), SciIndexName(Name("NEW")), ComIndexName(Name("NEW"))})
+      std::filesystem::remove(name);
+  }
+
+  // The plants of the live records of the new set's data file, in record
+  // order; false when the set cannot be read.
+  static bool PlantsInOrder(const std::string& base, std::vector<int>* plants) {
+    FileSet fs;
+    try {
+      if (OpenSetFiles(fs, base) != 0) return false;
+      std::array<uint8_t, edition::RecordBufferSize> bytes{};
+      for (int16_t n = 1; n < RecordCount(fs.Data); ++n) {
+        if (TryReadRecord(fs.Data, n, bytes) != io::kOk) return false;
+        if (GetInt16LE(bytes.data()) != 0) continue;
+        int plant = 0, version = 0;
+        if (!PlantOf(DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength)),
+                     &plant, &version))
+          return false;
+        plants->push_back(plant);
+      }
+      CloseSetFiles(fs);
+      return true;
+    } catch (const ProgramHalt&) {
+      ClearHaltReport();
+      AbandonFileSet(fs);
+      return false;
+    }
+  }
+
+  std::string text_;
+  std::vector<uint8_t> text_bytes_;
+};
+
+TEST_F(CrashImportTest, AnImportStoppedAtAnyWriteLeavesTheFirstPlantsAndTheTextIntact) {
+  QuietReport report;
+  const int64_t before = Faulty().writes();
+  const ImportResult whole = ImportSet(Name("NEW"), text_, report);
+  ASSERT_EQ(whole.failure, 0);
+  ASSERT_EQ(whole.stored, kPlants);
+  const int64_t writes = Faulty().writes() - before;
+  std::vector<int> order;
+  ASSERT_TRUE(PlantsInOrder(Name("NEW"), &order));
+  ASSERT_EQ(order.size(), static_cast<size_t>(kPlants));
+
+  struct Fault {
+    const char* name;
+    FaultyFileSystem::Cut how;
+  };
+  for (const Fault fault : {Fault{"kill in an import", FaultyFileSystem::Cut::kKill},
+                            Fault{"full disk in an import", FaultyFileSystem::Cut::kFail}}) {
+    int cases = 0, lost = 0, unsound = 0, no_header = 0;
+    for (int64_t m = 0; m < writes; ++m) {
+      ++cases;
+      RemoveNewSet();
+      ResetFileEngine();
+      Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
+      bool stopped = false;
+      try {
+        ImportSet(Name("NEW"), text_, report);
+      } catch (const ProgramKilled&) {
+        stopped = true;
+      } catch (const ProgramHalt&) {
+        stopped = HaltReport().rfind("File engine I/O error 240\n", 0) == 0;
+        ClearHaltReport();
+      }
+      ASSERT_TRUE(stopped) << fault.name << " at write " << m;
+      AbandonFileSet(TheFileSet());
+      Faulty().Heal();
+      if (FileBytes("SOURCE.txt") != text_bytes_) ++lost;
+
+      RebuildResult rebuilt;
+      try {
+        rebuilt = RebuildIndexes(Name("NEW"), report);
+      } catch (const ProgramHalt&) {
+        // Only a data file without its header may be refused.
+        const bool headerless = FileBytes("NEW" + std::string(edition::DataExt)).size() <
+                                static_cast<size_t>(edition::RecordLength);
+        ClearHaltReport();
+        AbandonFileSet(TheFileSet());
+        (headerless ? no_header : unsound) += 1;
+        continue;
+      }
+      if (rebuilt.failure != 0 || !CheckFileSet(Name("NEW")).empty()) ++unsound;
+      std::vector<int> plants;
+      if (!PlantsInOrder(Name("NEW"), &plants) || plants.size() > order.size() ||
+          !std::equal(plants.begin(), plants.end(), order.begin()))
+        ++lost;
+    }
+    std::printf(
+        "%s: %d cases, %d lost or out of order, %d unsound after the rebuild, %d "
+        "stopped before the data file had its header\n",
+        fault.name, cases, lost, unsound, no_header);
+    EXPECT_EQ(lost + unsound, 0) << fault.name;
+    EXPECT_LE(no_header, 1) << fault.name;  // only a stop at the very first write
+  }
+}
+
+}  // namespace
+}  // namespace kv
