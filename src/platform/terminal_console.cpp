@@ -20,6 +20,7 @@
 #include <cwchar>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.hpp"
 #include "platform/display_style.hpp"
@@ -367,7 +368,22 @@ void TerminalConsole::FollowResize() {
 void TerminalConsole::DrawTooSmall() {
   werase(stdscr);
   attrset(A_NORMAL);
-  mvaddstr(0, 0, kTooSmallMessage);
+  // Broken between words to the terminal's width; a word wider than the
+  // terminal is cut where the line ends.
+  const std::string_view message = kTooSmallMessage;
+  const size_t width = static_cast<size_t>(std::max(COLS, 1));
+  size_t start = 0;
+  for (int row = 0; row < LINES && start < message.size(); ++row) {
+    size_t end = std::min(start + width, message.size());
+    if (end < message.size() && message[end] != ' ') {
+      const size_t blank = message.rfind(' ', end);
+      if (blank != std::string_view::npos && blank > start) end = blank;
+    }
+    const std::string line(message.substr(start, end - start));
+    mvaddnstr(row, 0, line.c_str(), static_cast<int>(width));
+    start = end;
+    while (start < message.size() && message[start] == ' ') ++start;
+  }
   wrefresh(stdscr);
 }
 

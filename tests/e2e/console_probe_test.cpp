@@ -245,6 +245,23 @@ TEST_F(ProbeTest, SmallWindowAsksForALargerOneAndResizeRedraws) {
   EXPECT_EQ(Row(capture, 25), std::string(74, ' ') + "BOTTOM") << capture;
 }
 
+// The request for a larger window breaks between words at any width.
+TEST_F(ProbeTest, TheRequestForALargerWindowBreaksBetweenWords) {
+  auto session = Start();
+  session->Tmux({"resize-window", "-t", "e2e", "-x", "70", "-y", "20"});
+  ASSERT_TRUE(session->WaitFor("Please make the terminal window")) << session->Capture();
+  std::string capture = session->Capture();
+  EXPECT_EQ(Row(capture, 1), "Please make the terminal window at least 80 columns wide and 25 rows")
+      << capture;
+  EXPECT_EQ(Row(capture, 2), "high.") << capture;
+  session->Tmux({"resize-window", "-t", "e2e", "-x", "30", "-y", "10"});
+  ASSERT_TRUE(session->WaitFor("rows high.")) << session->Capture();
+  capture = session->Capture();
+  EXPECT_EQ(Row(capture, 1), "Please make the terminal") << capture;
+  EXPECT_EQ(Row(capture, 2), "window at least 80 columns") << capture;
+  EXPECT_EQ(Row(capture, 3), "wide and 25 rows high.") << capture;
+}
+
 // An idle program waits in the kernel: it sleeps and its processor time does
 // not grow while no key comes.
 TEST_F(ProbeTest, WaitingForAKeyUsesNoProcessor) {
