@@ -17,10 +17,13 @@ namespace {
 constexpr int kPromptX = 3;
 constexpr int kPromptY = 21;
 
+// The counts are written after the fields: KVG's first name field lies on
+// the same row and clearing it would blank them. The notes template never
+// holds a name, so nothing of the form is lost under them.
 void ShowNotesStatus(const PlantRec& search_template, int32_t in_file, int32_t found) {
-  ShowCountsOnFirstRow(in_file, found);
   ClearFields();
   ShowRecord(search_template);
+  ShowCountsOnFirstRow(in_file, found);
 }
 
 // From an empty template to R (true) or Q (false).

@@ -358,6 +358,18 @@ TEST_F(SearchSessionTest, NotesAreFoundInCapitalsByASmallLetterTemplateInTheSame
   EXPECT_EQ(Printed(), NotesPrintout(search_template, {"Red Maple"}));
 }
 
+// The counts stand on the form's first row after the fields are cleared, so
+// that the form's own fields (KVG has its first name field on that row) do
+// not blank them.
+TEST_F(SearchSessionTest, NotesStatusShowsBothCountsOnTheFirstRow) {
+  StoreTrees();
+  const std::string before = SearchUntilWaiting("{F5}", "");
+  EXPECT_NE(before.find("Plants found:    0"), std::string::npos) << before;
+  const std::string after = SearchUntilWaiting("{F5}", "red{C-z}");
+  EXPECT_NE(after.find("Plants in file:"), std::string::npos) << after;
+  EXPECT_NE(after.find("Plants found:    1"), std::string::npos) << after;
+}
+
 TEST_F(SearchSessionTest, TwoTemplateLinesAreCombinedWithOr) {
   StoreTrees();
   Search("{F5}",
