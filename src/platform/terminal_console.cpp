@@ -138,6 +138,10 @@ class TerminalConsole final : public Console {
   void Draw();
   void DrawTooSmall();
   void FollowResize();
+  static bool TooSmall() { return LINES < kScreenRows || COLS < kScreenColumns; }
+  // Keys typed while the page is hidden are dropped with a bell: they would
+  // act on questions the user cannot see ("Delete this record (Y/N)?").
+  void DropHiddenKeys();
   void WaitUntilKey();
   // Waits up to timeout_ms (-1: without limit) for input, a signal or a
   // resize, and takes what came.
@@ -391,7 +395,7 @@ void TerminalConsole::Draw() {
   FollowResize();
   last_draw_ = Clock::now();
   drawn_ = true;
-  if (LINES < kScreenRows || COLS < kScreenColumns) {
+  if (TooSmall()) {
     DrawTooSmall();
     return;
   }
@@ -428,14 +432,28 @@ void TerminalConsole::SetDisplayType(int display_type) {
 }
 
 KeyPress TerminalConsole::ReadKey() {
-  WaitUntilKey();
-  return *decoder_.Next();
+  for (;;) {
+    WaitUntilKey();
+    DropHiddenKeys();
+    if (decoder_.HasKey()) return *decoder_.Next();
+  }
 }
 
 bool TerminalConsole::KeyAvailable() {
   if (!input_ended_) Pump(0);
+  DropHiddenKeys();
   // Bytes that begin a sequence are a key on its way.
   return decoder_.HasKey() || decoder_.Pending();
+}
+
+void TerminalConsole::DropHiddenKeys() {
+  if (!TooSmall()) return;
+  bool dropped = false;
+  while (decoder_.HasKey()) {
+    decoder_.Next();
+    dropped = true;
+  }
+  if (dropped) beep();
 }
 
 void TerminalConsole::WaitUntilKey() {
