@@ -118,7 +118,11 @@ void CheckSound(const SystemParams& p, const MemoryFiles& files) {
   if (!path.empty()) {
     Check(path.back() == '\\', "data path without its backslash");
     path.remove_suffix(1);
-    Check(!path.empty() && files.directories.count(Upper(path)) != 0, "data path names nothing");
+    // The search finds any entry of the name, a file as well as a directory
+    // (a file set under a file then fails to open, as on DOS).
+    const std::string key = Upper(path);
+    Check(!path.empty() && (files.directories.count(key) != 0 || files.files.count(key) != 0),
+          "data path names nothing");
   }
 }
 

@@ -221,6 +221,8 @@ int Tool::Check(std::span<const std::string> args) {
   for (const std::string& line : problems) {
     if (line.ends_with(kFileHeldText)) return Fail("the set could not be checked");
   }
+  // Without its data file there is no set to rebuild.
+  if (problems.front() == DataFileName(set) + ": not found") return Fail("no such file set");
   return Fail(Plural(static_cast<int32_t>(problems.size()), "problem") +
               " found; rebuilding the indexes (" + UtilName() + " rebuild " + set +
               ") repairs the set");

@@ -20,6 +20,7 @@
 #include <cwchar>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.hpp"
 #include "platform/display_style.hpp"
@@ -137,6 +138,10 @@ class TerminalConsole final : public Console {
   void Draw();
   void DrawTooSmall();
   void FollowResize();
+  static bool TooSmall() { return LINES < kScreenRows || COLS < kScreenColumns; }
+  // Keys typed while the page is hidden are dropped with a bell: they would
+  // act on questions the user cannot see ("Delete this record (Y/N)?").
+  void DropHiddenKeys();
   void WaitUntilKey();
   // Waits up to timeout_ms (-1: without limit) for input, a signal or a
   // resize, and takes what came.
@@ -367,7 +372,22 @@ void TerminalConsole::FollowResize() {
 void TerminalConsole::DrawTooSmall() {
   werase(stdscr);
   attrset(A_NORMAL);
-  mvaddstr(0, 0, kTooSmallMessage);
+  // Broken between words to the terminal's width; a word wider than the
+  // terminal is cut where the line ends.
+  const std::string_view message = kTooSmallMessage;
+  const size_t width = static_cast<size_t>(std::max(COLS, 1));
+  size_t start = 0;
+  for (int row = 0; row < LINES && start < message.size(); ++row) {
+    size_t end = std::min(start + width, message.size());
+    if (end < message.size() && message[end] != ' ') {
+      const size_t blank = message.rfind(' ', end);
+      if (blank != std::string_view::npos && blank > start) end = blank;
+    }
+    const std::string line(message.substr(start, end - start));
+    mvaddnstr(row, 0, line.c_str(), static_cast<int>(width));
+    start = end;
+    while (start < message.size() && message[start] == ' ') ++start;
+  }
   wrefresh(stdscr);
 }
 
@@ -375,7 +395,7 @@ void TerminalConsole::Draw() {
   FollowResize();
   last_draw_ = Clock::now();
   drawn_ = true;
-  if (LINES < kScreenRows || COLS < kScreenColumns) {
+  if (TooSmall()) {
     DrawTooSmall();
     return;
   }
@@ -412,14 +432,28 @@ void TerminalConsole::SetDisplayType(int display_type) {
 }
 
 KeyPress TerminalConsole::ReadKey() {
-  WaitUntilKey();
-  return *decoder_.Next();
+  for (;;) {
+    WaitUntilKey();
+    DropHiddenKeys();
+    if (decoder_.HasKey()) return *decoder_.Next();
+  }
 }
 
 bool TerminalConsole::KeyAvailable() {
   if (!input_ended_) Pump(0);
+  DropHiddenKeys();
   // Bytes that begin a sequence are a key on its way.
   return decoder_.HasKey() || decoder_.Pending();
+}
+
+void TerminalConsole::DropHiddenKeys() {
+  if (!TooSmall()) return;
+  bool dropped = false;
+  while (decoder_.HasKey()) {
+    decoder_.Next();
+    dropped = true;
+  }
+  if (dropped) beep();
 }
 
 void TerminalConsole::WaitUntilKey() {

@@ -19,6 +19,28 @@ constexpr size_t kLabelWidth = 20;
 constexpr std::string_view kEditingNote = "    See documentation for System Parameter Editing.";
 constexpr std::string_view kPressAnyKey = "                   Press any key to continue";
 
+// Where parameter n's label text begins: labels stand right-aligned in a
+// field of kLabelWidth.
+int LabelTextColumn(int n) {
+  const FieldSpec& spec = FieldTable[kParamFieldBase + n];
+  const auto length = static_cast<size_t>(spec.Label.size());
+  return spec.LabelX + static_cast<int>(kLabelWidth - std::min(length, kLabelWidth));
+}
+
+// The columns a value may fill: up to one blank before the label of the
+// parameter to its right on the same row, else to the window's right edge.
+// Only a long data path ever needs the limit.
+size_t ValueRoom(int n, int interior_width) {
+  const FieldSpec& spec = FieldTable[kParamFieldBase + n];
+  int end = interior_width + 1;
+  for (int m = 1; m <= edition::ParamCount; ++m) {
+    const FieldSpec& other = FieldTable[kParamFieldBase + m];
+    if (other.LabelY == spec.FieldY && other.LabelX > spec.FieldX)
+      end = std::min(end, LabelTextColumn(m) - 1);
+  }
+  return static_cast<size_t>(std::max(end - spec.FieldX, 0));
+}
+
 }  // namespace
 
 std::string ParamValueText(int n) {
@@ -39,14 +61,18 @@ std::string ParamValueText(int n) {
 void ShowSystemParameters() {
   Screen& screen = TheScreen();
   OpenWindow(WindowTable[kWinSystemParams]);
+  const Region inside = ActiveRegion();
+  const int interior_width = inside.X2 - inside.X1 + 1;
   for (int n = 1; n <= edition::ParamCount; ++n) {
     const FieldSpec& spec = FieldTable[kParamFieldBase + n];
-    std::string_view label = spec.Label.view();
-    screen.GotoXY(spec.LabelX, spec.LabelY);
-    screen.Write(std::string(kLabelWidth - std::min(label.size(), kLabelWidth), ' '));
-    screen.Write(label);
+    // The label's leading blanks are the cleared window's own, so that a
+    // value to the left keeps the room up to the label's text.
+    screen.GotoXY(LabelTextColumn(n), spec.LabelY);
+    screen.Write(spec.Label.view());
     screen.GotoXY(spec.FieldX, spec.FieldY);
-    screen.Write(ParamValueText(n));
+    std::string value = ParamValueText(n);
+    value.resize(std::min(value.size(), ValueRoom(n, interior_width)));
+    screen.Write(value);
   }
   screen.GotoXY(5, 20);
   screen.Write(kEditingNote);

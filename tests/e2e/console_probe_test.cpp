@@ -236,13 +236,34 @@ TEST_F(ProbeTest, SmallWindowAsksForALargerOneAndResizeRedraws) {
   ASSERT_TRUE(session->WaitFor("Please make the terminal window at least 80 columns wide"))
       << session->Capture();
   EXPECT_EQ(session->Capture().find("Console probe"), std::string::npos);
-  // Keys still arrive while the page is hidden.
+  // A key typed while the page is hidden is dropped: it would answer a
+  // question the user cannot see. The first key read afterwards is the next.
   session->SendKeys({"F3"});
   session->Tmux({"resize-window", "-t", "e2e", "-x", "100", "-y", "30"});
-  ASSERT_TRUE(session->WaitFor("N=1 K=X61;")) << session->Capture();
+  ASSERT_TRUE(session->WaitFor("Console probe")) << session->Capture();
+  EXPECT_NE(session->Capture().find("N=0 K=none;"), std::string::npos) << session->Capture();
+  session->SendKeys({"F4"});
+  ASSERT_TRUE(session->WaitFor("N=1 K=X62;")) << session->Capture();
   const std::string capture = session->Capture();
   EXPECT_EQ(Row(capture, 1), "╒════════ Console probe ═══════╕") << capture;
   EXPECT_EQ(Row(capture, 25), std::string(74, ' ') + "BOTTOM") << capture;
+}
+
+// The request for a larger window breaks between words at any width.
+TEST_F(ProbeTest, TheRequestForALargerWindowBreaksBetweenWords) {
+  auto session = Start();
+  session->Tmux({"resize-window", "-t", "e2e", "-x", "70", "-y", "20"});
+  ASSERT_TRUE(session->WaitFor("Please make the terminal window")) << session->Capture();
+  std::string capture = session->Capture();
+  EXPECT_EQ(Row(capture, 1), "Please make the terminal window at least 80 columns wide and 25 rows")
+      << capture;
+  EXPECT_EQ(Row(capture, 2), "high.") << capture;
+  session->Tmux({"resize-window", "-t", "e2e", "-x", "30", "-y", "10"});
+  ASSERT_TRUE(session->WaitFor("rows high.")) << session->Capture();
+  capture = session->Capture();
+  EXPECT_EQ(Row(capture, 1), "Please make the terminal") << capture;
+  EXPECT_EQ(Row(capture, 2), "window at least 80 columns") << capture;
+  EXPECT_EQ(Row(capture, 3), "wide and 25 rows high.") << capture;
 }
 
 // An idle program waits in the kernel: it sleeps and its processor time does

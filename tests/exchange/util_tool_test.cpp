@@ -154,6 +154,13 @@ TEST_F(UtilToolTest, CheckListsEachProblemAndSuggestsTheRebuild) {
   EXPECT_EQ(Run({"check", Name("SET")}).status, 0);
 }
 
+TEST_F(UtilToolTest, CheckOfAMissingSetOffersNoRebuild) {
+  Outcome o = Run({"check", Name("NONE")});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("no such file set"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("rebuild"), std::string::npos) << o.err;
+}
+
 // A set that a running program holds is no damage: no rebuild is offered.
 TEST_F(UtilToolTest, CheckOfASetInUseSaysSoWithoutSuggestingTheRebuild) {
   WritePlants("IN.TXT", 1, 3);

@@ -113,6 +113,24 @@ TEST_F(SystemCommandTest, ShowsEveryParameterAndLeavesTheKey) {
   EXPECT_EQ(WindowDepth(), 0);
 }
 
+// A data path may be 60 characters long, more than the room between its value
+// column and the right-hand column: it is cut there, so that it neither runs
+// on into the next row nor leaves its tail beside the neighbour's value.
+TEST_F(SystemCommandTest, ALongDataPathKeepsToItsRow) {
+  const std::string path = "\\TMP\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\";
+  ASSERT_EQ(path.size(), 59u);
+  Params().DataPath = std::string_view(path);
+  ShowSystemParameters();
+
+  const bool kvg = edition::ShortName == "KVG";
+  // The neighbour on row 5: KVW "Alert Frg Color:", KVG "Choice Frg Color:".
+  const std::string neighbour = kvg ? "Choice Frg Color:   15" : "Alert Frg Color:   15";
+  const size_t room = kvg ? 15 : 16;  // up to one blank before the neighbour's label
+  ExpectShows(kRow0 + 5, 5,
+              "          Data Path:   " + path.substr(0, room) + " " + neighbour + "    ");
+  ExpectShows(kRow0 + 6, 4, "    Italic On Code 1:   27");
+}
+
 TEST_F(SystemCommandTest, WritesTheFileThatTheNextStartReadsBack) {
   SystemParams p;
   p.DisplayType = 2;
