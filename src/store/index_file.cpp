@@ -164,13 +164,22 @@ void PackPage(const IndexPage& page, int key_length, std::span<uint8_t> bytes) {
   const int width = IndexItemLength(key_length);
   bytes[0] = page.ItemCount;
   PutInt16LE(&bytes[1], page.LeftChild);
+  // Slots past ItemCount and key bytes past a key's length mean nothing;
+  // they are written as zeros, so that the same tree always gives the same
+  // bytes whatever the cache slot held before.
   for (int i = 1; i <= kPageCapacity; ++i) {
-    const IndexItem& item = page.Item(i);
     uint8_t* out = &bytes[static_cast<size_t>(3 + (i - 1) * width)];
+    if (i > page.ItemCount) {
+      std::fill(out, out + width, uint8_t{0});
+      continue;
+    }
+    const IndexItem& item = page.Item(i);
     PutInt16LE(out, item.DataRecord);
     PutInt16LE(out + 2, item.Child);
-    out[4] = static_cast<uint8_t>(std::min(item.Key.size(), key_length));
-    for (int j = 0; j < key_length; ++j) out[5 + j] = static_cast<uint8_t>(item.Key[j]);
+    const int length = std::min(item.Key.size(), key_length);
+    out[4] = static_cast<uint8_t>(length);
+    for (int j = 0; j < key_length; ++j)
+      out[5 + j] = j < length ? static_cast<uint8_t>(item.Key[j]) : uint8_t{0};
   }
 }
 

@@ -157,12 +157,12 @@ TEST_P(ExchangeProgramTest, ImportAndMergeFromTheMenusMakeTheToolsFiles) {
   const CommandResult merged = RunCommand(
       {Util(), "merge", (dir / "TMRG").string(), (dir / "DEMO").string(), (dir / "IMP").string()});
   EXPECT_NE(merged.output.find(plants + " duplicates"), std::string::npos) << merged.output;
-  // Same records in the same record numbers; the indexes hold the same keys
-  // (the unused item slots of their pages keep whatever a page buffer held
-  // before, which differs between one program run and another).
-  for (const std::string& ext : exts)
+  // The same files, byte for byte: unused item slots are written as zeros, so
+  // what a page buffer held before in this run does not show.
+  for (const std::string& ext : exts) {
     EXPECT_TRUE(FileBytes(dir / ("IMP" + ext)) == FileBytes(dir / ("TIMP" + ext))) << ext;
-  EXPECT_TRUE(FileBytes(dir / ("MRG" + exts[0])) == FileBytes(dir / ("TMRG" + exts[0])));
+    EXPECT_TRUE(FileBytes(dir / ("MRG" + ext)) == FileBytes(dir / ("TMRG" + ext))) << ext;
+  }
   for (const char* set : {"MRG", "TMRG"})
     ASSERT_EQ(RunCommand({Util(), "export", (dir / set).string(), "--form", "names"}).status, 0);
   EXPECT_EQ(FileBytes(dir / "MRG.txt"), FileBytes(dir / "TMRG.txt"));
