@@ -23,7 +23,24 @@ cmake -S . -B build-asan "${generator[@]}" -DKV_WERROR=ON -DKV_SANITIZE=ON -DKV_
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
 
-if [ -d fuzz ] && [ -n "$(ls fuzz/*_fuzz.cpp 2>/dev/null)" ] && command -v clang++ >/dev/null; then
+# Can clang link a libFuzzer program? (Debian: libclang-rt-14-dev, which
+# .ci/run installs.)
+fuzzer_links() {
+  local probe
+  probe=$(mktemp -d "${TMPDIR:-/tmp}/kvprobe.XXXXXX")
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$probe/p.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1
+  local status=$?
+  rm -rf "$probe"
+  return $status
+}
+
+if ! command -v clang++ >/dev/null || ! fuzzer_links; then
+  echo "== fuzz targets NOT RUN: clang++ with libFuzzer is missing (apt-get install clang libclang-rt-14-dev)" >&2
+  # CI sets KV_REQUIRE_FUZZ=1: there a missing fuzzer is a failure.
+  [ "${KV_REQUIRE_FUZZ:-0}" = 1 ] && exit 1
+elif [ -d fuzz ] && [ -n "$(ls fuzz/*_fuzz.cpp 2>/dev/null)" ]; then
   echo "== fuzz targets"
   cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON \
     -DKV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
