@@ -98,10 +98,10 @@ void StoreNameCase(PlantRec& rec, int f) {
 
 // Edits a name field or note line of rec in place.
 void EditTextField(PlantRec& rec, int f, char& key) {
-  const FieldSpec& spec = FieldTable[f];
+  const FieldEntry& entry = FieldTable[f];
   std::string value(FieldText(rec, f));
   SetInk(Ink::kField);
-  EditFieldText(value, spec.Width, spec.FieldX, spec.FieldY, FieldTerminators, key);
+  EditFieldText(value, entry.Width, entry.FieldX, entry.FieldY, FieldTerminators, key);
   SetMainInk();
   SetFieldText(rec, f, value);
   if (IsNameField(f)) StoreNameCase(rec, f);
@@ -144,14 +144,14 @@ bool UsedElsewhere(const PlantRec& rec, int f, int code) {
 // by its number. Returns, in key, the key that ended the number field.
 void EnterChoice(PlantRec& rec, int f, char& key) {
   Screen& screen = TheScreen();
-  const FieldSpec& spec = FieldTable[f];
+  const FieldEntry& entry = FieldTable[f];
   const ChoiceList& list = ChoiceCatalog[ChoiceListOfField(f)];
   const int code = FieldCode(rec, f);
 
   // The field being chosen for stands out with its colours inverted.
   SetInk(Ink::kField);
   const uint8_t normal = screen.Attribute();
-  screen.GotoXY(spec.FieldX, spec.FieldY);
+  screen.GotoXY(entry.FieldX, entry.FieldY);
   screen.SetAttribute(static_cast<uint8_t>(normal ^ 0x7F));
   screen.Write(ShownChoice(f, code));
   screen.SetAttribute(normal);
@@ -159,7 +159,7 @@ void EnterChoice(PlantRec& rec, int f, char& key) {
 
   // The list opens on the half of the screen away from its field.
   const bool left_field = (f >= kFirstCritField && f <= 15) || f == 27 || f == 28;
-  WindowSpec& window = WindowTable[kWinChoices];
+  WindowBox& window = WindowTable[kWinChoices];
   window.X1 = static_cast<int16_t>(left_field ? 40 : 3);
   window.X2 = static_cast<int16_t>(window.X1 + 25);
   window.Y2 = static_cast<int16_t>(list.Count + 8);
@@ -196,7 +196,7 @@ void EnterChoice(PlantRec& rec, int f, char& key) {
   CloseWindow();
 
   SetInk(Ink::kField);
-  screen.GotoXY(spec.FieldX, spec.FieldY);
+  screen.GotoXY(entry.FieldX, entry.FieldY);
   screen.Write(ShownChoice(f, FieldCode(rec, f)));
   SetMainInk();
 }
@@ -207,9 +207,9 @@ void ShowLabels() {
   Screen& screen = TheScreen();
   SetInk(Ink::kLabel);
   for (int f = 1; f <= kFormFieldCount; ++f) {
-    const FieldSpec& spec = FieldTable[f];
-    if (spec.LabelX == 0) continue;
-    screen.GotoXY(spec.LabelX, spec.LabelY);
+    const FieldEntry& entry = FieldTable[f];
+    if (entry.LabelX == 0) continue;
+    screen.GotoXY(entry.LabelX, entry.LabelY);
     screen.Write(ShownLabel(f));
   }
   SetMainInk();
@@ -219,9 +219,9 @@ void ClearFields() {
   Screen& screen = TheScreen();
   SetInk(Ink::kField);
   for (int f = 1; f <= kFormFieldCount; ++f) {
-    const FieldSpec& spec = FieldTable[f];
-    screen.GotoXY(spec.FieldX, spec.FieldY);
-    screen.Write(std::string(static_cast<size_t>(spec.Width), ' '));
+    const FieldEntry& entry = FieldTable[f];
+    screen.GotoXY(entry.FieldX, entry.FieldY);
+    screen.Write(std::string(static_cast<size_t>(entry.Width), ' '));
   }
   SetMainInk();
 }
@@ -230,8 +230,8 @@ void ShowRecord(const PlantRec& rec) {
   Screen& screen = TheScreen();
   SetInk(Ink::kField);
   for (int f = 1; f <= kFormFieldCount; ++f) {
-    const FieldSpec& spec = FieldTable[f];
-    screen.GotoXY(spec.FieldX, spec.FieldY);
+    const FieldEntry& entry = FieldTable[f];
+    screen.GotoXY(entry.FieldX, entry.FieldY);
     if (IsCodedField(f)) {
       const int code = FieldCode(rec, f);
       if (code > 0) screen.Write(ChoiceText(ChoiceListOfField(f), code).view());
@@ -295,11 +295,11 @@ void EnterSciName(PlantRec& rec, bool& ok) {
 void EnterComName(PlantRec& rec, bool& ok) {
   WriteHint(misc::kEscToCancel);
   ok = true;
-  const FieldSpec& spec = FieldTable[edition::CommonNameField];
+  const FieldEntry& entry = FieldTable[edition::CommonNameField];
   char key = 0;
   do {
     SetInk(Ink::kField);
-    EditField(CommonNameOf(rec), spec.Width, spec.FieldX, spec.FieldY, FieldTerminators, key);
+    EditField(CommonNameOf(rec), entry.Width, entry.FieldX, entry.FieldY, FieldTerminators, key);
     SetMainInk();
   } while (key != edit::kCtrlEnd && key != edit::kReturn && key != edit::kEsc);
   if (key == edit::kEsc) ok = false;

@@ -17,7 +17,7 @@ void ReadAndDiscardKey() {
 
 void ShowHelpTopic(int first, int last) {
   BuildHelpPage(first);
-  WindowSpec& help_window = WindowTable[kWinHelp];
+  WindowBox& help_window = WindowTable[kWinHelp];
   help_window.Title = HelpPages[first]->Title;
   OpenWindow(help_window);
   ShowPage(*HelpPages[first]);

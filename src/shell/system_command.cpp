@@ -22,23 +22,23 @@ constexpr std::string_view kPressAnyKey = "                   Press any key to c
 // Where parameter n's label text begins: labels stand right-aligned in a
 // field of kLabelWidth.
 int LabelTextColumn(int n) {
-  const FieldSpec& spec = FieldTable[kParamFieldBase + n];
-  const auto length = static_cast<size_t>(spec.Label.size());
-  return spec.LabelX + static_cast<int>(kLabelWidth - std::min(length, kLabelWidth));
+  const FieldEntry& entry = FieldTable[kParamFieldBase + n];
+  const auto length = static_cast<size_t>(entry.Label.size());
+  return entry.LabelX + static_cast<int>(kLabelWidth - std::min(length, kLabelWidth));
 }
 
 // The columns a value may fill: up to one blank before the label of the
 // parameter to its right on the same row, else to the window's right edge.
 // Only a long data path ever needs the limit.
 size_t ValueRoom(int n, int interior_width) {
-  const FieldSpec& spec = FieldTable[kParamFieldBase + n];
+  const FieldEntry& entry = FieldTable[kParamFieldBase + n];
   int end = interior_width + 1;
   for (int m = 1; m <= edition::ParamCount; ++m) {
-    const FieldSpec& other = FieldTable[kParamFieldBase + m];
-    if (other.LabelY == spec.FieldY && other.LabelX > spec.FieldX)
+    const FieldEntry& other = FieldTable[kParamFieldBase + m];
+    if (other.LabelY == entry.FieldY && other.LabelX > entry.FieldX)
       end = std::min(end, LabelTextColumn(m) - 1);
   }
-  return static_cast<size_t>(std::max(end - spec.FieldX, 0));
+  return static_cast<size_t>(std::max(end - entry.FieldX, 0));
 }
 
 }  // namespace
@@ -64,12 +64,12 @@ void ShowSystemParameters() {
   const Region inside = ActiveRegion();
   const int interior_width = inside.X2 - inside.X1 + 1;
   for (int n = 1; n <= edition::ParamCount; ++n) {
-    const FieldSpec& spec = FieldTable[kParamFieldBase + n];
+    const FieldEntry& entry = FieldTable[kParamFieldBase + n];
     // The label's leading blanks are the cleared window's own, so that a
     // value to the left keeps the room up to the label's text.
-    screen.GotoXY(LabelTextColumn(n), spec.LabelY);
-    screen.Write(spec.Label.view());
-    screen.GotoXY(spec.FieldX, spec.FieldY);
+    screen.GotoXY(LabelTextColumn(n), entry.LabelY);
+    screen.Write(entry.Label.view());
+    screen.GotoXY(entry.FieldX, entry.FieldY);
     std::string value = ParamValueText(n);
     value.resize(std::min(value.size(), ValueRoom(n, interior_width)));
     screen.Write(value);

@@ -11,7 +11,7 @@ namespace kv {
 std::array<AlertEntry, kAlertCount + 1> AlertTable;
 std::array<PromptSpec, kPromptCount + 1> PromptTable;
 std::array<PStr<40>, kMiscTextCount + 1> MiscTexts;
-std::array<WindowSpec, kWindowCount + 1> WindowTable;
+std::array<WindowBox, kWindowCount + 1> WindowTable;
 
 namespace {
 
@@ -180,7 +180,7 @@ static_assert(AllFit(kMiscTextStrings, 40));
 void SetWindowGeometry() {
   for (int n = 1; n <= kWindowCount; ++n) {
     const WindowLayout& layout = kWindowLayouts[n];
-    WindowSpec& window = WindowTable[n];
+    WindowBox& window = WindowTable[n];
     window.X1 = layout.x1;
     window.Y1 = layout.y1;
     window.X2 = layout.x2;
@@ -208,7 +208,7 @@ void SetWindowTable() {
   SetWindowGeometry();
   const SystemParams& params = Params();
   for (int n = 1; n <= kWindowCount; ++n) {
-    WindowSpec& window = WindowTable[n];
+    WindowBox& window = WindowTable[n];
     switch (kWindowLayouts[n].colours) {
       case Colours::kMain:
         window.Fore = params.MainFrgColor;

@@ -38,7 +38,7 @@ inline constexpr int kWindowCount = 18;
 extern std::array<AlertEntry, kAlertCount + 1> AlertTable;
 extern std::array<PromptSpec, kPromptCount + 1> PromptTable;
 extern std::array<PStr<40>, kMiscTextCount + 1> MiscTexts;
-extern std::array<WindowSpec, kWindowCount + 1> WindowTable;
+extern std::array<WindowBox, kWindowCount + 1> WindowTable;
 
 // Fills the alert, prompt and text tables and the window titles and geometry.
 void BuildCatalogs();

@@ -4,7 +4,7 @@
 
 namespace kv {
 
-std::array<FieldSpec, kFormFieldCount + edition::ParamCount + 1> FieldTable;
+std::array<FieldEntry, kFormFieldCount + edition::ParamCount + 1> FieldTable;
 
 namespace {
 
@@ -14,17 +14,17 @@ constexpr int16_t kCritWidth = 15;
 constexpr int16_t kNoteWidth = 60;
 constexpr int kCriterionLabelWidth = 19;
 
-FieldSpec Place(int16_t label_x, int16_t label_y, int16_t field_x, int16_t field_y, int16_t width) {
-  FieldSpec spec;
-  spec.LabelX = label_x;
-  spec.LabelY = label_y;
-  spec.FieldX = field_x;
-  spec.FieldY = field_y;
-  spec.Width = width;
-  return spec;
+FieldEntry Place(int16_t label_x, int16_t label_y, int16_t field_x, int16_t field_y, int16_t width) {
+  FieldEntry entry;
+  entry.LabelX = label_x;
+  entry.LabelY = label_y;
+  entry.FieldX = field_x;
+  entry.FieldY = field_y;
+  entry.Width = width;
+  return entry;
 }
 
-FieldSpec FormPlace(int f) {
+FieldEntry FormPlace(int f) {
   const auto row = static_cast<int16_t>(f);
   if (f <= 3) {
     const edition::FieldPlace& p = edition::kNameFieldPlaces[f];
@@ -49,7 +49,7 @@ void FillFormLayout() {
 
 void ClearParamLayout() {
   for (int i = kParamFieldBase + 1; i < static_cast<int>(FieldTable.size()); ++i) {
-    FieldTable[i] = FieldSpec{};
+    FieldTable[i] = FieldEntry{};
   }
 }
 

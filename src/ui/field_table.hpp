@@ -24,7 +24,7 @@
 
 namespace kv {
 
-struct FieldSpec {
+struct FieldEntry {
   PStr<20> Label;
   int16_t LabelX = 0;  // 0: the field has no label
   int16_t LabelY = 0;
@@ -44,7 +44,7 @@ inline constexpr int kLastNoteField = 34;
 // System parameter n is FieldTable[kParamFieldBase + n].
 inline constexpr int kParamFieldBase = kFormFieldCount;
 
-extern std::array<FieldSpec, kFormFieldCount + edition::ParamCount + 1> FieldTable;
+extern std::array<FieldEntry, kFormFieldCount + edition::ParamCount + 1> FieldTable;
 
 // Fills entries 1..34 with the record form's labels and positions.
 void FillFormLayout();

@@ -63,13 +63,13 @@ void DrawMenuBar(int mode) {
 
 void DrawPullDown(const MenuSpec& menu) {
   const SystemParams& params = Params();
-  WindowSpec spec;
-  spec.X1 = menu.X;
-  spec.Y1 = 2;
-  spec.X2 = static_cast<int16_t>(menu.X + menu.Width + 1);
-  spec.Y2 = static_cast<int16_t>(menu.Count + 3);
-  spec.Fore = params.MenuActColor;
-  spec.Back = params.MenuBkgColor;
+  WindowBox box;
+  box.X1 = menu.X;
+  box.Y1 = 2;
+  box.X2 = static_cast<int16_t>(menu.X + menu.Width + 1);
+  box.Y2 = static_cast<int16_t>(menu.Count + 3);
+  box.Fore = params.MenuActColor;
+  box.Back = params.MenuBkgColor;
 
   DrawMenuBar(0);
   Screen& screen = TheScreen();
@@ -77,7 +77,7 @@ void DrawPullDown(const MenuSpec& menu) {
   screen.SetTextColor(menu.Enabled ? params.MenuBarActColor : params.MenuBarDimColor);
   screen.Write(menu.Title.view());
 
-  OpenWindow(spec);
+  OpenWindow(box);
   for (int i = 1; i <= menu.Count && i <= kMaxMenuItems; ++i) {
     const MenuItem& item = menu.Items[i];
     screen.GotoXY(1, i);

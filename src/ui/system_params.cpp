@@ -88,14 +88,14 @@ ParamPlace ParamPosition(int n) {
 void FillParamLayout() {
   constexpr int16_t kUnusedWidth = 15;
   for (int n = 1; n <= edition::ParamCount; ++n) {
-    FieldSpec& spec = FieldTable[kParamFieldBase + n];
+    FieldEntry& entry = FieldTable[kParamFieldBase + n];
     ParamPlace place = ParamPosition(n);
-    spec.Label = ParamLabel(n);
-    spec.LabelX = place.LabelX;
-    spec.LabelY = place.LabelY;
-    spec.FieldX = place.FieldX;
-    spec.FieldY = place.FieldY;
-    spec.Width = kUnusedWidth;
+    entry.Label = ParamLabel(n);
+    entry.LabelX = place.LabelX;
+    entry.LabelY = place.LabelY;
+    entry.FieldX = place.FieldX;
+    entry.FieldY = place.FieldY;
+    entry.Width = kUnusedWidth;
   }
 }
 

@@ -51,36 +51,36 @@ constexpr char kVertical = static_cast<char>(179);
   HaltProgram(kExitFailure);
 }
 
-void DrawFrame(const WindowSpec& spec) {
+void DrawFrame(const WindowBox& box) {
   Screen& screen = TheScreen();
   screen.SetRegion(Region{});
-  screen.SetTextColor(spec.Fore);
-  screen.SetTextBackground(spec.Back);
+  screen.SetTextColor(box.Fore);
+  screen.SetTextBackground(box.Back);
 
-  std::string edge(static_cast<size_t>(std::max(spec.X2 - spec.X1 - 1, 0)), kHorizontal);
-  screen.GotoXY(spec.X1, spec.Y1);
+  std::string edge(static_cast<size_t>(std::max(box.X2 - box.X1 - 1, 0)), kHorizontal);
+  screen.GotoXY(box.X1, box.Y1);
   screen.Write(kTopLeft + edge + kTopRight);
 
-  int title_column = ((spec.X2 - spec.X1 + 1) - spec.Title.size()) / 2 + spec.X1;
-  screen.GotoXY(title_column, spec.Y1);
-  screen.Write(spec.Title.view());
+  int title_column = ((box.X2 - box.X1 + 1) - box.Title.size()) / 2 + box.X1;
+  screen.GotoXY(title_column, box.Y1);
+  screen.Write(box.Title.view());
 
-  for (int y = spec.Y1 + 1; y <= spec.Y2 - 1; ++y) {
-    screen.GotoXY(spec.X1, y);
+  for (int y = box.Y1 + 1; y <= box.Y2 - 1; ++y) {
+    screen.GotoXY(box.X1, y);
     screen.Write(kVertical);
-    screen.GotoXY(spec.X2, y);
+    screen.GotoXY(box.X2, y);
     screen.Write(kVertical);
   }
 
   // Writing the bottom-right corner of the screen would scroll the whole
   // screen if it ended a row of the region, so the corner cells are placed
   // directly rather than written.
-  screen.GotoXY(spec.X1, spec.Y2);
+  screen.GotoXY(box.X1, box.Y2);
   screen.Write(kBottomLeft + edge);
-  screen.PutCell(spec.X2, spec.Y2, static_cast<uint8_t>(kBottomRight), screen.Attribute());
+  screen.PutCell(box.X2, box.Y2, static_cast<uint8_t>(kBottomRight), screen.Attribute());
 
-  screen.SetRegion(Region{static_cast<int16_t>(spec.X1 + 1), static_cast<int16_t>(spec.Y1 + 1),
-                          static_cast<int16_t>(spec.X2 - 1), static_cast<int16_t>(spec.Y2 - 1)});
+  screen.SetRegion(Region{static_cast<int16_t>(box.X1 + 1), static_cast<int16_t>(box.Y1 + 1),
+                          static_cast<int16_t>(box.X2 - 1), static_cast<int16_t>(box.Y2 - 1)});
   screen.ClearRegion();
 }
 
@@ -91,7 +91,7 @@ void InitWindows() {
   TheScreen().SetRegion(Region{});
 }
 
-void OpenWindow(const WindowSpec& spec) {
+void OpenWindow(const WindowBox& box) {
   WindowStackState& stack = Stack();
   if (stack.depth + 1 > MaxWindowDepth) StackFault(" Windows nested too deep");
   ++stack.depth;
@@ -102,7 +102,7 @@ void OpenWindow(const WindowSpec& spec) {
   level.SavedCursorX = static_cast<int16_t>(screen.WhereX());
   level.SavedCursorY = static_cast<int16_t>(screen.WhereY());
   level.SavedAttribute = screen.Attribute();
-  DrawFrame(spec);
+  DrawFrame(box);
 }
 
 void CloseWindow() {

@@ -14,7 +14,7 @@
 
 namespace kv {
 
-struct WindowSpec {
+struct WindowBox {
   int16_t X1 = 1, Y1 = 1, X2 = 80, Y2 = 25;  // frame corners, screen columns and rows
   int16_t Fore = 0, Back = 7;                // colours of the frame and the interior
   PStr<20> Title;                            // centred in the top edge; may be empty
@@ -24,7 +24,7 @@ inline constexpr int MaxWindowDepth = 5;
 
 // No window open; the active region is the whole screen. Touches nothing else.
 void InitWindows();
-void OpenWindow(const WindowSpec& spec);
+void OpenWindow(const WindowBox& box);
 void CloseWindow();
 int WindowDepth();
 

@@ -23,13 +23,13 @@ TEST(FieldTableKvwTest, NamesAndNotesStandWhereTheFormShowsThem) {
       {34, 1, 20, 13, 20, 60, "Note 3"},
   };
   for (const Place& p : places) {
-    const FieldSpec& spec = FieldTable[p.field];
-    EXPECT_EQ(spec.Label.view(), p.label) << "field " << p.field;
-    EXPECT_EQ(spec.LabelX, p.label_x) << "field " << p.field;
-    EXPECT_EQ(spec.LabelY, p.label_y) << "field " << p.field;
-    EXPECT_EQ(spec.FieldX, p.field_x) << "field " << p.field;
-    EXPECT_EQ(spec.FieldY, p.field_y) << "field " << p.field;
-    EXPECT_EQ(spec.Width, p.width) << "field " << p.field;
+    const FieldEntry& entry = FieldTable[p.field];
+    EXPECT_EQ(entry.Label.view(), p.label) << "field " << p.field;
+    EXPECT_EQ(entry.LabelX, p.label_x) << "field " << p.field;
+    EXPECT_EQ(entry.LabelY, p.label_y) << "field " << p.field;
+    EXPECT_EQ(entry.FieldX, p.field_x) << "field " << p.field;
+    EXPECT_EQ(entry.FieldY, p.field_y) << "field " << p.field;
+    EXPECT_EQ(entry.Width, p.width) << "field " << p.field;
   }
 }
 

@@ -15,12 +15,12 @@ struct Place {
 };
 
 void ExpectPlace(const Place& p) {
-  const FieldSpec& spec = FieldTable[p.field];
-  EXPECT_EQ(spec.LabelX, p.label_x) << "field " << p.field;
-  EXPECT_EQ(spec.LabelY, p.label_y) << "field " << p.field;
-  EXPECT_EQ(spec.FieldX, p.field_x) << "field " << p.field;
-  EXPECT_EQ(spec.FieldY, p.field_y) << "field " << p.field;
-  EXPECT_EQ(spec.Width, p.width) << "field " << p.field;
+  const FieldEntry& entry = FieldTable[p.field];
+  EXPECT_EQ(entry.LabelX, p.label_x) << "field " << p.field;
+  EXPECT_EQ(entry.LabelY, p.label_y) << "field " << p.field;
+  EXPECT_EQ(entry.FieldX, p.field_x) << "field " << p.field;
+  EXPECT_EQ(entry.FieldY, p.field_y) << "field " << p.field;
+  EXPECT_EQ(entry.Width, p.width) << "field " << p.field;
 }
 
 TEST_F(FieldTableTest, CriteriaAndUseSlotsStandInTwoColumnsAndOneRow) {

@@ -30,9 +30,9 @@ std::string SciKeys(const std::string& genus, const std::string& species) {
 
 // The interior of window w, line i, trailing blanks removed.
 std::string WindowLine(const SessionResult& r, int w, int i) {
-  const WindowSpec& spec = WindowTable[w];
+  const WindowBox& box = WindowTable[w];
   std::string line;
-  for (int x = spec.X1 + 1; x < spec.X2; ++x) line += static_cast<char>(r.CharAt(x, spec.Y1 + i));
+  for (int x = box.X1 + 1; x < box.X2; ++x) line += static_cast<char>(r.CharAt(x, box.Y1 + i));
   return line.substr(0, line.find_last_not_of(' ') + 1);
 }
 

@@ -29,7 +29,7 @@ class HelpPagesTest : public ::testing::Test {
   // menu shows it.
   const TextPage& ShowInHelpWindow(int n) {
     BuildHelpPage(n);
-    const WindowSpec& w = WindowTable[kWinHelp];
+    const WindowBox& w = WindowTable[kWinHelp];
     interior_ = Region{static_cast<int16_t>(w.X1 + 1), static_cast<int16_t>(w.Y1 + 1),
                        static_cast<int16_t>(w.X2 - 1), static_cast<int16_t>(w.Y2 - 1)};
     Screen& screen = TheScreen();

@@ -17,7 +17,7 @@ constexpr bool kIsKvw = edition::ShortName == "KVW";
 
 // The interior of a catalog window, where its page is written.
 Region Interior(int window) {
-  const WindowSpec& w = WindowTable[window];
+  const WindowBox& w = WindowTable[window];
   return Region{static_cast<int16_t>(w.X1 + 1), static_cast<int16_t>(w.Y1 + 1),
                 static_cast<int16_t>(w.X2 - 1), static_cast<int16_t>(w.Y2 - 1)};
 }

@@ -205,7 +205,7 @@ TEST_F(CatalogTest, WindowsHaveTheirFramesTitlesAndColours) {
   p.ChoiceBkgColor = 6;
   SetWindowTable();
   for (const WindowCase& c : kWindowCases) {
-    const WindowSpec& w = WindowTable[c.number];
+    const WindowBox& w = WindowTable[c.number];
     SCOPED_TRACE("window " + std::to_string(c.number));
     EXPECT_EQ(w.Title.view(), c.title);
     EXPECT_EQ(w.X1, c.x1);

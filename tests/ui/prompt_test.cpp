@@ -77,14 +77,14 @@ TEST_F(PromptTest, ExtendedKeyWithALetterCodeIsRefused) {
 }
 
 TEST_F(PromptTest, QuestionShownAtThePositionThenErased) {
-  WindowSpec spec;
-  spec.X1 = 2;
-  spec.Y1 = 2;
-  spec.X2 = 79;
-  spec.Y2 = 24;
-  spec.Fore = 0;
-  spec.Back = 7;
-  OpenWindow(spec);
+  WindowBox box;
+  box.X1 = 2;
+  box.Y1 = 2;
+  box.X2 = 79;
+  box.Y2 = 24;
+  box.Fore = 0;
+  box.Back = 7;
+  OpenWindow(box);
   Screen& screen = TheScreen();
   screen.GotoXY(1, 5);
   screen.Write("kept");

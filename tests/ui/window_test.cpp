@@ -23,16 +23,16 @@ class WindowTest : public ::testing::Test {
     ClearHaltReport();
     Services().console = nullptr;
   }
-  static WindowSpec Spec(int x1, int y1, int x2, int y2, std::string_view title) {
-    WindowSpec spec;
-    spec.X1 = static_cast<int16_t>(x1);
-    spec.Y1 = static_cast<int16_t>(y1);
-    spec.X2 = static_cast<int16_t>(x2);
-    spec.Y2 = static_cast<int16_t>(y2);
-    spec.Fore = 15;
-    spec.Back = 4;
-    spec.Title = title;
-    return spec;
+  static WindowBox Box(int x1, int y1, int x2, int y2, std::string_view title) {
+    WindowBox box;
+    box.X1 = static_cast<int16_t>(x1);
+    box.Y1 = static_cast<int16_t>(y1);
+    box.X2 = static_cast<int16_t>(x2);
+    box.Y2 = static_cast<int16_t>(y2);
+    box.Fore = 15;
+    box.Back = 4;
+    box.Title = title;
+    return box;
   }
   ScriptConsole console_;
 };
@@ -56,7 +56,7 @@ TEST_F(WindowTest, FrameCornersEdgesTitleAndClearedInterior) {
     screen.Reset();
     for (int row = 1; row <= kScreenRows; ++row)
       for (int col = 1; col <= kScreenColumns; ++col) screen.PutCell(col, row, 'x', 0x07);
-    OpenWindow(Spec(c.x1, c.y1, c.x2, c.y2, c.title));
+    OpenWindow(Box(c.x1, c.y1, c.x2, c.y2, c.title));
     const uint8_t attr = 4 * 16 + 15;
     std::string top =
         std::string(1, char(213)) + std::string(c.x2 - c.x1 - 1, char(205)) + char(184);
@@ -113,7 +113,7 @@ TEST_F(WindowTest, CloseRestoresPageRegionCursorAndAttributeAtEveryLevel) {
   std::vector<Snapshot> before;
   for (int level = 1; level <= MaxWindowDepth; ++level) {
     before.push_back(Take());
-    OpenWindow(Spec(level * 3, level * 2, level * 3 + 30, level * 2 + 8, "W"));
+    OpenWindow(Box(level * 3, level * 2, level * 3 + 30, level * 2 + 8, "W"));
     EXPECT_EQ(WindowDepth(), level);
     // What a caller does inside: text, colours, moves.
     screen.Write("inside the window, long enough to wrap onto the next row");
@@ -150,7 +150,7 @@ TEST_F(WindowTest, StackFaultsStopTheProgramWithTheirMessage) {
     InitWindows();
     ClearHaltReport();
     console_ = ScriptConsole("q");
-    for (int i = 0; i < c.opens_before; ++i) OpenWindow(Spec(10, 5, 40, 12, ""));
+    for (int i = 0; i < c.opens_before; ++i) OpenWindow(Box(10, 5, 40, 12, ""));
     if (!c.sixth_open)
       for (int i = 0; i < c.opens_before; ++i) CloseWindow();
     const int row = TheScreen().CursorRow();
@@ -158,7 +158,7 @@ TEST_F(WindowTest, StackFaultsStopTheProgramWithTheirMessage) {
     const uint8_t attribute = TheScreen().Attribute();
     try {
       if (c.sixth_open)
-        OpenWindow(Spec(10, 5, 40, 12, ""));
+        OpenWindow(Box(10, 5, 40, 12, ""));
       else
         CloseWindow();
       ADD_FAILURE() << "the program went on";
