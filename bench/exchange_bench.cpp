@@ -16,7 +16,6 @@
 //
 // Both sides parse and format lines with the same code; SQLite runs with
 // synchronous=OFF, as the file engine never syncs either.
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +23,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,39 +44,11 @@
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
 
+#include "heap_meter.hpp"
+
 #ifdef KV_BENCH_SQLITE
 #include <sqlite3.h>
 #endif
-
-namespace {
-
-std::atomic<int64_t> g_in_use{0};
-std::atomic<int64_t> g_peak{0};
-
-void Track(int64_t delta) {
-  const int64_t now = g_in_use.fetch_add(delta) + delta;
-  int64_t peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-
-}  // namespace
-
-// Every block carries its size in front, so that delete can count it.
-void* operator new(size_t size) {
-  void* block = std::malloc(size + 16);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<size_t*>(block) = size;
-  Track(static_cast<int64_t>(size));
-  return static_cast<char*>(block) + 16;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  void* block = static_cast<char*>(p) - 16;
-  Track(-static_cast<int64_t>(*static_cast<size_t*>(block)));
-  std::free(block);
-}
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace kv {
 namespace {
@@ -91,13 +61,12 @@ struct Measure {
 };
 
 Measure Time(const std::function<void()>& job) {
-  g_peak = g_in_use.load();
-  const int64_t base = g_in_use.load();
+  const int64_t base = bench::StartHeapPeak();
   const auto start = Clock::now();
   job();
   Measure m;
   m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  m.peak_bytes = g_peak.load() - base;
+  m.peak_bytes = bench::HeapPeakAbove(base);
   return m;
 }
 

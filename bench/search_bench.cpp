@@ -12,14 +12,12 @@
 // new; SQLite's is its own high-water mark (sqlite3_memory_highwater).
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,39 +36,11 @@
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
+#include "heap_meter.hpp"
+
 #ifdef KV_BENCH_SQLITE
 #include <sqlite3.h>
 #endif
-
-namespace {
-
-std::atomic<int64_t> g_in_use{0};
-std::atomic<int64_t> g_peak{0};
-
-void Track(int64_t delta) {
-  const int64_t now = g_in_use.fetch_add(delta) + delta;
-  int64_t peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-
-}  // namespace
-
-// Every block carries its size in front, so that delete can count it.
-void* operator new(size_t size) {
-  void* block = std::malloc(size + 16);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<size_t*>(block) = size;
-  Track(static_cast<int64_t>(size));
-  return static_cast<char*>(block) + 16;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  void* block = static_cast<char*>(p) - 16;
-  Track(-static_cast<int64_t>(*static_cast<size_t*>(block)));
-  std::free(block);
-}
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace kv {
 namespace {
@@ -91,13 +61,12 @@ struct Measure {
 };
 
 Measure Run(const std::function<int64_t()>& body) {
-  g_peak.store(g_in_use.load());
-  const int64_t base = g_in_use.load();
+  const int64_t base = bench::StartHeapPeak();
   const auto start = Clock::now();
   Measure m;
   m.found = body();
   m.seconds = Seconds(Clock::now() - start);
-  m.peak_bytes = g_peak.load() - base;
+  m.peak_bytes = bench::HeapPeakAbove(base);
   return m;
 }
 
