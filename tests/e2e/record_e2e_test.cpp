@@ -7,46 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "tmux_session.hpp"
+#include "program_in_dir.hpp"
 
 namespace kv::e2e {
 namespace {
 
-class RecordE2eTest : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-plants-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
-  }
-
-  bool Kvw() const { return std::string(GetParam()) == "kvw"; }
-
-  std::unique_ptr<TmuxSession> Start() {
-    const std::string program = std::string(KV_BIN_DIR) + "/" + GetParam();
-    auto session = std::make_unique<TmuxSession>("sh -c \"cd '" + work_.string() + "' && exec '" +
-                                                 program + "'\"");
-    EXPECT_TRUE(session->Started());
-    EXPECT_TRUE(session->WaitFor("Version number:")) << session->Capture();
-    return session;
-  }
-
-  static void Quit(const TmuxSession& session) {
-    session.SendKeys({"F2"});
-    ASSERT_TRUE(session.WaitFor("F7-Quit")) << session.Capture();
-    session.SendKeys({"F7"});
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << session.Capture();
-    EXPECT_EQ(*status, "EXIT:0 STTY:same") << session.Stderr();
-  }
-
-  std::filesystem::path work_;
-};
+using RecordE2eTest = ProgramInDirTest;
 
 TEST_P(RecordE2eTest, APlantAddedOnTheFormIsFoundAfterARestart) {
   {
