@@ -76,9 +76,12 @@ std::string UnopenableFile(const std::string& name, int record_length) {
   return {};
 }
 
-// Why the last open failed, as the end of a line about that file.
-std::string OpenFailure() {
-  return LastIOCode == io::kAccessDenied ? std::string(kFileHeldText) : ": not found";
+// Why the last open failed, as the end of a line about that file; a file
+// that exists but is held sets stop.
+std::string OpenFailure(SetCheckStop& stop) {
+  if (LastIOCode != io::kAccessDenied) return ": not found";
+  stop = SetCheckStop::kFileHeld;
+  return std::string(kFileHeldText);
 }
 
 struct LiveRecord {
@@ -95,7 +98,7 @@ std::string Quoted(const IndexKey& key) {
 
 // Checks one index against the live records.
 void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveRecord>& records,
-                int16_t record_count, std::vector<std::string>& out) {
+                int16_t record_count, std::vector<std::string>& out, SetCheckStop& stop) {
   const std::string label = std::string(file_name);
   if (std::string why = UnopenableFile(label, IndexPageLength(MaxKeyLength)); !why.empty()) {
     out.push_back(why);
@@ -104,7 +107,7 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
   IndexFile ix;
   OpenIndexFile(ix, file_name, MaxKeyLength, !sci);
   if (!LastOpOK) {
-    out.push_back(label + OpenFailure());
+    out.push_back(label + OpenFailure(stop));
     return;
   }
   CheckSize(ix.pages, label, out);
@@ -155,7 +158,10 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
 
 }  // namespace
 
-std::vector<std::string> CheckFileSet(std::string_view name) {
+std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop_out) {
+  SetCheckStop ignored = SetCheckStop::kNone;
+  SetCheckStop& stop = stop_out != nullptr ? *stop_out : ignored;
+  stop = SetCheckStop::kNone;
   std::vector<std::string> out;
   const std::string data_name = DataFileName(name);
   if (std::string why = UnopenableFile(data_name, edition::RecordLength); !why.empty()) {
@@ -165,7 +171,8 @@ std::vector<std::string> CheckFileSet(std::string_view name) {
   DataFile data;
   OpenDataFile(data, data_name, edition::RecordLength);
   if (!LastOpOK) {
-    out.push_back(data_name + OpenFailure());
+    out.push_back(data_name + OpenFailure(stop));
+    if (stop == SetCheckStop::kNone) stop = SetCheckStop::kNoDataFile;
     return out;
   }
   CheckSize(data, data_name, out);
@@ -191,8 +198,8 @@ std::vector<std::string> CheckFileSet(std::string_view name) {
   }
   const int16_t record_count = data.record_count;
   Release(data);
-  CheckIndex(SciIndexName(name), true, records, record_count, out);
-  CheckIndex(ComIndexName(name), false, records, record_count, out);
+  CheckIndex(SciIndexName(name), true, records, record_count, out, stop);
+  CheckIndex(ComIndexName(name), false, records, record_count, out, stop);
   return out;
 }
 

@@ -19,13 +19,19 @@
 
 namespace kv {
 
-// Checks the set name (data location and name, no extension). Each line
-// names the file it concerns.
-std::vector<std::string> CheckFileSet(std::string_view name);
+// Why a check could not look at the whole set. A rebuild cures neither.
+enum class SetCheckStop {
+  kNone,
+  kNoDataFile,  // there is no set of that name
+  kFileHeld,    // another program has a file open, or it may not be written
+};
 
-// Ends the line of a file that exists but could not be opened: another
-// program has the set open, or the file may not be written. A rebuild is no
-// cure for that.
+// Checks the set name (data location and name, no extension). Each line
+// names the file it concerns. stop, when given, says whether a file could
+// not be opened at all.
+std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop = nullptr);
+
+// Ends the line of a file that exists but could not be opened.
 inline constexpr std::string_view kFileHeldText =
     ": cannot be opened (another program has it open, or it may not be written)";
 

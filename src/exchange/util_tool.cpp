@@ -212,17 +212,15 @@ int Tool::Info(std::span<const std::string> args) {
 int Tool::Check(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("check needs SET");
   const std::string set = SetName(args[0]);
-  const std::vector<std::string> problems = CheckFileSet(set);
+  SetCheckStop stop = SetCheckStop::kNone;
+  const std::vector<std::string> problems = CheckFileSet(set, &stop);
   if (problems.empty()) {
     out_ << set << ": sound\n";
     return kExitOk;
   }
   for (const std::string& line : problems) out_ << line << "\n";
-  for (const std::string& line : problems) {
-    if (line.ends_with(kFileHeldText)) return Fail("the set could not be checked");
-  }
-  // Without its data file there is no set to rebuild.
-  if (problems.front() == DataFileName(set) + ": not found") return Fail("no such file set");
+  if (stop == SetCheckStop::kFileHeld) return Fail("the set could not be checked");
+  if (stop == SetCheckStop::kNoDataFile) return Fail("no such file set");
   return Fail(Plural(static_cast<int32_t>(problems.size()), "problem") +
               " found; rebuilding the indexes (" + UtilName() + " rebuild " + set +
               ") repairs the set");
