@@ -73,9 +73,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
 }
 
 void FinishImport(std::string_view name, ExchangeReport& report, ImportResult& result) {
-  CloseDataFile(TheFileSet().Data);
-  if (result.left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, result.left_out);
-  result.rebuild = RebuildIndexes(name, report);
+  result.rebuild = FinishNewSet(name, report, result.left_out);
 }
 
 ImportResult ImportSet(std::string_view name, std::string_view text_name, ExchangeReport& report) {

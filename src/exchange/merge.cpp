@@ -63,9 +63,7 @@ void CopyLiveRecords(DataFile& old, DataFile& new_data, ExchangeReport& report,
 }
 
 void FinishMerge(std::string_view new_name, ExchangeReport& report, MergeResult& result) {
-  CloseDataFile(TheFileSet().Data);
-  if (result.left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, result.left_out);
-  result.rebuild = RebuildIndexes(new_name, report);
+  result.rebuild = FinishNewSet(new_name, report, result.left_out);
 }
 
 MergeResult MergeSets(std::string_view new_name, std::span<const std::string> old_names,

@@ -79,4 +79,10 @@ void AddAllKeys(DataFile& data, ExchangeReport& report, RebuildResult& result) {
   result.duplicates = duplicates;
 }
 
+RebuildResult FinishNewSet(std::string_view name, ExchangeReport& report, int32_t left_out) {
+  CloseDataFile(TheFileSet().Data);
+  if (left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, left_out);
+  return RebuildIndexes(name, report);
+}
+
 }  // namespace kv

@@ -32,6 +32,11 @@ struct RebuildResult {
 // no set is open. The data file is closed when it is called and afterwards.
 RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report = ScreenReport());
 
+// The end of an import or merge into the new set name, whose data file is
+// open in TheFileSet().Data: closes it, tells how many plants were left out
+// at the last record number (none: nothing is shown), and rebuilds.
+RebuildResult FinishNewSet(std::string_view name, ExchangeReport& report, int32_t left_out);
+
 // Adds the keys of every live record of data to the file set's two indexes
 // with the meter, freeing the records whose scientific-name key is taken, and
 // reports the count of those with alert 28. Answers keys added and
