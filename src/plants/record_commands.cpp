@@ -123,6 +123,18 @@ bool ReadFoundPlant(FileSet& fs, const Place& at, PlantRec& rec) {
   return rec.Status == 0;
 }
 
+// Reads the plant the index led to and shows it on the form; false, after
+// the damaged-set alert, when the indexes no longer match the file.
+bool ShowFoundPlant(FileSet& fs, const Place& at, PlantRec& rec) {
+  if (!ReadFoundPlant(fs, at, rec)) {
+    ShowAlert(kAlertIndexesDamaged);
+    return false;
+  }
+  ClearFields();
+  ShowRecord(rec);
+  return true;
+}
+
 // Gives the scientific-name index its position back at the plant filed
 // under at.key.
 void Reposition(FileSet& fs, Place& at) {
@@ -186,12 +198,7 @@ void ModifyDialogue(FileSet& fs) {
     }
     for (;;) {
       PlantRec rec;
-      if (!ReadFoundPlant(fs, at, rec)) {
-        ShowAlert(kAlertIndexesDamaged);
-        return;
-      }
-      ClearFields();
-      ShowRecord(rec);
+      if (!ShowFoundPlant(fs, at, rec)) return;
       if (Ask(kPromptModifyThis) == kYes) ModifyPlant(fs, rec, at);
       const int answer = Ask(kPromptNextLastQuit);
       if (answer == kQuit) break;
@@ -235,12 +242,7 @@ void DeleteDialogue(FileSet& fs) {
   }
   for (;;) {
     PlantRec rec;
-    if (!ReadFoundPlant(fs, at, rec)) {
-      ShowAlert(kAlertIndexesDamaged);
-      return;
-    }
-    ClearFields();
-    ShowRecord(rec);
+    if (!ShowFoundPlant(fs, at, rec)) return;
     if (Ask(kPromptDeleteThis) == kYes) DeleteShownPlant(fs, rec, at);
     const int answer = Ask(kPromptNextLastQuit);
     if (LiveRecordCount(fs.Data) == 0) {
