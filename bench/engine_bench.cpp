@@ -112,7 +112,7 @@ struct Phase {
   double engine_seconds = 0;
   int64_t reads = 0;
   int64_t writes = 0;
-  int64_t most_reads = 0;  // the most reads of a single operation
+  int64_t most_reads = 0;            // the most reads of a single operation
   double sqlite_seconds = -1;        // SQLite with its usual page cache
   double sqlite_small_seconds = -1;  // SQLite with a cache of five pages, as the engine's
 };
@@ -231,7 +231,8 @@ void RunSqlite(const std::string& path, int cache_pages, const std::vector<std::
   SqliteRun db(path, cache_pages);
   sqlite3_stmt* ins = db.Prepare("INSERT INTO keys(key, rec) VALUES(?1, ?2)");
   sqlite3_stmt* find = db.Prepare("SELECT rec FROM keys WHERE key = ?1");
-  sqlite3_stmt* least = db.Prepare("SELECT key, rec FROM keys WHERE key >= ?1 ORDER BY key LIMIT 1");
+  sqlite3_stmt* least =
+      db.Prepare("SELECT key, rec FROM keys WHERE key >= ?1 ORDER BY key LIMIT 1");
   sqlite3_stmt* up = db.Prepare("SELECT key, rec FROM keys ORDER BY key");
   sqlite3_stmt* down = db.Prepare("SELECT key, rec FROM keys ORDER BY key DESC");
   sqlite3_stmt* del = db.Prepare("DELETE FROM keys WHERE key = ?1");
@@ -287,8 +288,8 @@ int Main(int argc, char** argv) {
   std::vector<std::string> removal = keys;
   std::shuffle(removal.begin(), removal.end(), rng);
 
-  Phase insert{"insert"}, exact{"exact find"}, at_least{"find at least"},
-      forward{"step forward"}, backward{"step backward"}, remove{"remove"};
+  Phase insert{"insert"}, exact{"exact find"}, at_least{"find at least"}, forward{"step forward"},
+      backward{"step backward"}, remove{"remove"};
   int height = 0;
   int16_t pages = 0;
 
@@ -390,8 +391,8 @@ int Main(int argc, char** argv) {
   for (const Phase* p : {&insert, &exact, &at_least, &forward, &backward, &remove}) {
     const double ops = static_cast<double>(std::max<int64_t>(p->ops, 1));
     const double us = p->engine_seconds * 1e6 / ops;
-    std::printf("%-14s %7lld %9.3f %9.3f %9.3f %6lld", p->name, static_cast<long long>(p->ops),
-                us, static_cast<double>(p->reads) / ops, static_cast<double>(p->writes) / ops,
+    std::printf("%-14s %7lld %9.3f %9.3f %9.3f %6lld", p->name, static_cast<long long>(p->ops), us,
+                static_cast<double>(p->reads) / ops, static_cast<double>(p->writes) / ops,
                 static_cast<long long>(p->most_reads));
     for (double seconds : {p->sqlite_seconds, p->sqlite_small_seconds}) {
       if (seconds >= 0) {

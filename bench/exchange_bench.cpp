@@ -34,6 +34,7 @@
 #include "exchange/merge.hpp"
 #include "exchange/rebuild.hpp"
 #include "exchange/set_check.hpp"
+#include "heap_meter.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
@@ -43,8 +44,6 @@
 #include "store/index_file.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
-
-#include "heap_meter.hpp"
 
 #ifdef KV_BENCH_SQLITE
 #include <sqlite3.h>

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "heap_meter.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "platform/files.hpp"
@@ -35,8 +36,6 @@
 #include "ui/field_table.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
-
-#include "heap_meter.hpp"
 
 #ifdef KV_BENCH_SQLITE
 #include <sqlite3.h>

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "edition.hpp"
-#include "platform/pstr.hpp"
 #include "plants/plant_record.hpp"
+#include "platform/pstr.hpp"
 #include "store/data_file.hpp"
 #include "store/index_file.hpp"
 

@@ -14,9 +14,15 @@ FileSet& TheFileSet() {
   return file_set;
 }
 
-std::string DataFileName(std::string_view base) { return std::string(base) + std::string(edition::DataExt); }
-std::string SciIndexName(std::string_view base) { return std::string(base) + std::string(edition::SciExt); }
-std::string ComIndexName(std::string_view base) { return std::string(base) + std::string(edition::ComExt); }
+std::string DataFileName(std::string_view base) {
+  return std::string(base) + std::string(edition::DataExt);
+}
+std::string SciIndexName(std::string_view base) {
+  return std::string(base) + std::string(edition::SciExt);
+}
+std::string ComIndexName(std::string_view base) {
+  return std::string(base) + std::string(edition::ComExt);
+}
 
 int CreateSetFiles(FileSet& fs, std::string_view base) {
   FileSystem& files = *Services().files;

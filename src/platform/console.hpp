@@ -59,8 +59,7 @@ class Console {
   // screen. urgent is true before a key wait: the display must then be
   // current. Otherwise the console may skip updates (it shows at most about
   // 30 pages a second during long work).
-  virtual void Present(const TextPage4K& page, int cursor_column, int cursor_row,
-                       bool urgent) = 0;
+  virtual void Present(const TextPage4K& page, int cursor_column, int cursor_row, bool urgent) = 0;
 
   // Waits for a key and returns it. Blocks without using the processor.
   virtual KeyPress ReadKey() = 0;

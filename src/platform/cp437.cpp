@@ -4,6 +4,9 @@ namespace kv {
 
 namespace {
 
+// clang-format off
+// The formatter miscounts the table's characters and would put one glyph
+// a line; sixteen a row keep the code page's layout readable.
 constexpr char32_t kGlyphs[256] = {
     // 0-31: the PC shows glyphs for the control codes.
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -25,6 +28,7 @@ constexpr char32_t kGlyphs[256] = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 }  // namespace
 

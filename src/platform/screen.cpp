@@ -110,8 +110,7 @@ void Screen::PutCell(int column, int row, uint8_t ch, uint8_t attr) {
 }
 
 void Screen::Present(bool urgent) {
-  if (Console* console = Services().console)
-    console->Present(page_, cursor_x_, cursor_y_, urgent);
+  if (Console* console = Services().console) console->Present(page_, cursor_x_, cursor_y_, urgent);
 }
 
 std::string Screen::RowBytes(int row, int first_column, int last_column) const {

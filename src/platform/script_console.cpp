@@ -14,12 +14,23 @@ KeyPress Ext(int c) { return KeyPress{true, static_cast<uint8_t>(c)}; }
 
 const std::map<std::string, KeyPress, std::less<>>& NamedKeys() {
   static const std::map<std::string, KeyPress, std::less<>> keys = {
-      {"Enter", Plain(13)},         {"Esc", Plain(27)},           {"Tab", Plain(9)},
-      {"BS", Plain(8)},             {"Space", Plain(' ')},        {"Home", Ext(scan::kHome)},
-      {"End", Ext(scan::kEnd)},     {"Up", Ext(scan::kUp)},       {"Down", Ext(scan::kDown)},
-      {"Left", Ext(scan::kLeft)},   {"Right", Ext(scan::kRight)}, {"PgUp", Ext(scan::kPgUp)},
-      {"PgDn", Ext(scan::kPgDn)},   {"Ins", Ext(scan::kIns)},     {"Del", Ext(scan::kDel)},
-      {"S-Tab", Ext(scan::kShiftTab)}, {"C-End", Ext(scan::kCtrlEnd)},
+      {"Enter", Plain(13)},
+      {"Esc", Plain(27)},
+      {"Tab", Plain(9)},
+      {"BS", Plain(8)},
+      {"Space", Plain(' ')},
+      {"Home", Ext(scan::kHome)},
+      {"End", Ext(scan::kEnd)},
+      {"Up", Ext(scan::kUp)},
+      {"Down", Ext(scan::kDown)},
+      {"Left", Ext(scan::kLeft)},
+      {"Right", Ext(scan::kRight)},
+      {"PgUp", Ext(scan::kPgUp)},
+      {"PgDn", Ext(scan::kPgDn)},
+      {"Ins", Ext(scan::kIns)},
+      {"Del", Ext(scan::kDel)},
+      {"S-Tab", Ext(scan::kShiftTab)},
+      {"C-End", Ext(scan::kCtrlEnd)},
   };
   return keys;
 }
@@ -48,7 +59,8 @@ std::deque<KeyPress> ParseKeyScript(std::string_view script) {
     i = close + 1;
     if (auto it = NamedKeys().find(name); it != NamedKeys().end()) {
       keys.push_back(it->second);
-    } else if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+    } else if (name.size() >= 2 && name[0] == 'F' &&
+               std::isdigit(static_cast<unsigned char>(name[1]))) {
       int n = std::stoi(std::string(name.substr(1)));
       if (n < 1 || n > 10) throw std::invalid_argument("key script: no key F" + std::to_string(n));
       keys.push_back(Ext(scan::kF1 + n - 1));

@@ -154,12 +154,12 @@ void SearchMenu() {
 
 void UtilityMenu() {
   static constexpr Command kCommands[] = {
-      nullptr,              // F1 Close Menu
+      nullptr,               // F1 Close Menu
       ShowSystemParameters,  // F2 System
-      MergeFiles,           // F3 Merge
-      ImportFile,           // F4 Import
-      ExportFile,           // F5 Export
-      RebuildCommand,       // F6 Rebuild
+      MergeFiles,            // F3 Merge
+      ImportFile,            // F4 Import
+      ExportFile,            // F5 Export
+      RebuildCommand,        // F6 Rebuild
   };
   RunItem(kCommands, std::size(kCommands), ChooseMenuItem(kMenuUtility));
 }

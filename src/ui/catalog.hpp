@@ -86,7 +86,7 @@ inline constexpr AlertNo kAlertIndexesDamaged = 35;
 inline constexpr AlertNo kAlertRecordsLeftOut = 36;
 
 // Prompt numbers.
-inline constexpr int kPromptBrowse = 1;            // N)ext Record, L)ast Record, P)rint Record, Q)uit Search
+inline constexpr int kPromptBrowse = 1;  // N)ext Record, L)ast Record, P)rint Record, Q)uit Search
 inline constexpr int kPromptContinueSearching = 2;
 inline constexpr int kPromptFoundListDisplay = 3;  // N)ext Record, P)rint Record, Q)uit Display
 inline constexpr int kPromptCriteria = 4;          // C)ontinue, R)estart, D)isplay, P)rint, Q)uit
@@ -99,10 +99,10 @@ inline constexpr int kPromptSearchOrQuitModify = 10;
 inline constexpr int kPromptContinueModifying = 11;
 inline constexpr int kPromptDeleteThis = 12;
 inline constexpr int kPromptContinueDeleting = 13;
-inline constexpr int kPromptExportForm = 14;       // Make a selection (C,F,N,A)
+inline constexpr int kPromptExportForm = 14;  // Make a selection (C,F,N,A)
 inline constexpr int kPromptPauseQuit = 15;
 inline constexpr int kPromptContinueQuit = 16;
-inline constexpr int kPromptNotes = 17;            // R)estart, D)isplay, P)rint, Q)uit
+inline constexpr int kPromptNotes = 17;  // R)estart, D)isplay, P)rint, Q)uit
 
 // Window numbers.
 inline constexpr int kWinAlert = 1;

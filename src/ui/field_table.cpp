@@ -14,7 +14,8 @@ constexpr int16_t kCritWidth = 15;
 constexpr int16_t kNoteWidth = 60;
 constexpr int kCriterionLabelWidth = 19;
 
-FieldEntry Place(int16_t label_x, int16_t label_y, int16_t field_x, int16_t field_y, int16_t width) {
+FieldEntry Place(int16_t label_x, int16_t label_y, int16_t field_x, int16_t field_y,
+                 int16_t width) {
   FieldEntry entry;
   entry.LabelX = label_x;
   entry.LabelY = label_y;

@@ -7,8 +7,8 @@
 
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
-#include "plants/file_set.hpp"
 #include "exchange_test_support.hpp"
+#include "plants/file_set.hpp"
 
 namespace kv::exchange_test {
 namespace {

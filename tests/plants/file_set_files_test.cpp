@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "../store/store_test_support.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
-#include "../store/store_test_support.hpp"
 
 namespace kv {
 namespace {

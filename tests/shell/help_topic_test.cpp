@@ -96,9 +96,8 @@ TEST_F(HelpTopicTest, EachPageConsumesTheKeyThatDismissesIt) {
     const char* title;
   };
   const std::string about = "About " + std::string(edition::ShortName);
-  const Case cases[] = {{1, 2, "File Help"},   {3, 4, "Record Help"},
-                        {5, 5, "Search Help"}, {6, 6, "Utility Help"},
-                        {7, 7, about.c_str()}, {10, 10, "Disclaimer"}};
+  const Case cases[] = {{1, 2, "File Help"},    {3, 4, "Record Help"}, {5, 5, "Search Help"},
+                        {6, 6, "Utility Help"}, {7, 7, about.c_str()}, {10, 10, "Disclaimer"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("pages " + std::to_string(c.first) + ".." + std::to_string(c.last));
     // A function key leaves each page; one more key is left for the menu.
@@ -107,8 +106,7 @@ TEST_F(HelpTopicTest, EachPageConsumesTheKeyThatDismissesIt) {
     const size_t pages = c.last - c.first + 1;
     EXPECT_EQ(console.waits.size(), pages);
     EXPECT_EQ(console.KeysLeft(), 3 - pages);
-    EXPECT_NE(console.waits[0].frame_top.find(c.title), std::string::npos)
-        << console.waits[0].dump;
+    EXPECT_NE(console.waits[0].frame_top.find(c.title), std::string::npos) << console.waits[0].dump;
     // Nothing is left behind: no page, no window, the screen as it was.
     for (int n = 1; n <= kHelpPageCount; ++n) EXPECT_FALSE(HelpPages[n]) << "page " << n;
     EXPECT_EQ(WindowDepth(), 0);

@@ -234,8 +234,8 @@ TEST_F(DataFileTest, FreeLinkOutsideTheFileStopsAtTheRecordHoldingIt) {
     for (int i = 1; i <= 4; ++i) StoreNewRecord(f, n, Record(static_cast<uint8_t>(i)));
     FreeRecord(f, 3);
     CloseDataFile(f);
-    PatchFile("T.DAT", 3 * kLength, {static_cast<uint8_t>(link & 0xFF),
-                                     static_cast<uint8_t>((link >> 8) & 0xFF)});
+    PatchFile("T.DAT", 3 * kLength,
+              {static_cast<uint8_t>(link & 0xFF), static_cast<uint8_t>((link >> 8) & 0xFF)});
     OpenDataFile(f, Name("T.DAT"), kLength);
     EXPECT_FALSE(CheckFreeChain(f).empty()) << link;
     auto halt = RunToHalt([&] { AllocateRecord(f, n); });

@@ -94,8 +94,8 @@ TEST_F(IndexFileTest, ShortKeyLengthStoresNarrowItemsThatReadBackUnchanged) {
   IndexKey key;
   for (StepNextKey(ix, rec_no, key); LastOpOK; StepNextKey(ix, rec_no, key))
     read.push_back(key.str());
-  EXPECT_EQ(read, (std::vector<std::string>{"ABIES ALBA", "ACER CAMPESTRE",
-                                            "ZELKOVA SERRATA KEAK"}));
+  EXPECT_EQ(read,
+            (std::vector<std::string>{"ABIES ALBA", "ACER CAMPESTRE", "ZELKOVA SERRATA KEAK"}));
   // Packing the page read back gives the same bytes.
   IndexPage& fetched = FetchPage(ix, 1);
   std::vector<uint8_t> packed(kPage);
@@ -172,9 +172,9 @@ TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthersPagesCached) {
 // A broken index ends in the report, whatever the operation.
 struct BrokenIndex {
   const char* what;
-  int keys;                       // ascending keys in the index before the damage
-  size_t offset;                  // where the damage goes, from the start of page 1
-  std::vector<uint8_t> bytes;     // the damage
+  int keys;                    // ascending keys in the index before the damage
+  size_t offset;               // where the damage goes, from the start of page 1
+  std::vector<uint8_t> bytes;  // the damage
   int code;
   int record;  // kAnyRecord: the page reported depends on the operation
 };
@@ -244,8 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenIndex{"17 items", 3, kPage1, {17}, 255, 1},
         BrokenIndex{"no items", 3, kPage1, {0}, 255, 1},
-        BrokenIndex{"key longer than the index's", 3, kPage1 + 3 + 4,
-                    {static_cast<uint8_t>(MaxKeyLength + 1)}, 255, 1},
+        BrokenIndex{"key longer than the index's",
+                    3,
+                    kPage1 + 3 + 4,
+                    {static_cast<uint8_t>(MaxKeyLength + 1)},
+                    255,
+                    1},
         BrokenIndex{"negative LeftChild", 3, kPage1 + 1, {0xFD, 0xFF}, 255, 1},
         BrokenIndex{"data record 0", 3, kPage1 + 3, {0, 0}, 255, 1},
         BrokenIndex{"negative data record", 3, kPage1 + 3, {0x00, 0x80}, 255, 1},

@@ -73,8 +73,8 @@ TEST_F(IndexOpsTest, EmptyIndexFindsNothingAndTheFirstKeyMakesPageOne) {
   int16_t rec_no = 5;
   IndexKey key("ABIES");
   using Op = void (*)(IndexFile&, int16_t&, IndexKey&);
-  for (Op op : {Op{FindExactKey}, Op{FindKeyAtLeast}, Op{StepNextKey}, Op{StepPrevKey},
-                Op{RemoveKey}}) {
+  for (Op op :
+       {Op{FindExactKey}, Op{FindKeyAtLeast}, Op{StepNextKey}, Op{StepPrevKey}, Op{RemoveKey}}) {
     LastOpOK = true;
     op(ix_, rec_no, key);
     EXPECT_FALSE(LastOpOK);
@@ -238,8 +238,7 @@ TEST_F(IndexOpsTest, ExistingKeyIsRefusedAndChangesNothing) {
 
 TEST_F(IndexOpsTest, KeysSortByCharacterCode) {
   Open(false);
-  for (const char* k : {"apple", "Zebra", "ZEBRA", "Zeb", "\x82t\xE9"})
-    ASSERT_TRUE(Insert(k, 1));
+  for (const char* k : {"apple", "Zebra", "ZEBRA", "Zeb", "\x82t\xE9"}) ASSERT_TRUE(Insert(k, 1));
   std::vector<std::string> keys;
   for (auto& [k, r] : StepAll()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"ZEBRA", "Zeb", "Zebra", "apple", "\x82t\xE9"}));
@@ -336,7 +335,7 @@ TEST_P(IndexModelTest, AgreesWithAnOrderedSet) {
   if (c.key_length > MaxKeyLength) GTEST_SKIP() << "keys this long do not fit this edition";
   Open(c.duplicates, static_cast<int16_t>(c.key_length));
   using Entry = std::pair<std::string, int16_t>;
-  std::set<Entry> model;  // std::string orders its characters as unsigned bytes
+  std::set<Entry> model;   // std::string orders its characters as unsigned bytes
   auto pos = model.end();  // the current entry; end: no position
 
   std::mt19937 rng(c.key_length * 2 + c.duplicates);

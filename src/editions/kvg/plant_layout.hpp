@@ -216,7 +216,8 @@ inline constexpr int16_t kNotesFieldX = 9;
 // How the record form stores what is typed into name field i (1..3): the
 // scientific and common names as typed, the family capitalised.
 enum class NameCase : uint8_t { kAsTyped, kCapitalised, kLowerCase };
-inline constexpr std::array<NameCase, 4> kNameFieldCase = {NameCase::kAsTyped, NameCase::kAsTyped, NameCase::kAsTyped, NameCase::kCapitalised};
+inline constexpr std::array<NameCase, 4> kNameFieldCase = {
+    NameCase::kAsTyped, NameCase::kAsTyped, NameCase::kAsTyped, NameCase::kCapitalised};
 
 }  // namespace edition
 

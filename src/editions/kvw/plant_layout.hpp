@@ -215,7 +215,8 @@ inline constexpr int16_t kNotesFieldX = 13;
 // How the record form stores what is typed into name field i (1..3): the
 // genus capitalised, the species in lower case, the common name capitalised.
 enum class NameCase : uint8_t { kAsTyped, kCapitalised, kLowerCase };
-inline constexpr std::array<NameCase, 4> kNameFieldCase = {NameCase::kAsTyped, NameCase::kCapitalised, NameCase::kLowerCase, NameCase::kCapitalised};
+inline constexpr std::array<NameCase, 4> kNameFieldCase = {
+    NameCase::kAsTyped, NameCase::kCapitalised, NameCase::kLowerCase, NameCase::kCapitalised};
 
 }  // namespace edition
 
