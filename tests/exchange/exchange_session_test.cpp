@@ -8,7 +8,7 @@
 
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
-#include "exchange/util_tool.hpp"
+#include "tools/util_tool.hpp"
 #include "exchange_test_support.hpp"
 #include "support/session.hpp"
 

@@ -11,7 +11,7 @@
 #include "exchange/export_file.hpp"
 #include "exchange/print_file.hpp"
 #include "exchange/print_record.hpp"
-#include "exchange/util_tool.hpp"
+#include "tools/util_tool.hpp"
 #include "limits_support.hpp"
 #include "platform/halt.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/util_tool.hpp"
 #include "platform/files.hpp"
 #include "platform/services.hpp"
+#include "tools/util_tool.hpp"
 
 int main(int argc, char** argv) {
   auto files = kv::MakePosixFileSystem();

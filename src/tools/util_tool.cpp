@@ -1,4 +1,4 @@
-#include "exchange/util_tool.hpp"
+#include "tools/util_tool.hpp"
 
 #include <cctype>
 #include <vector>

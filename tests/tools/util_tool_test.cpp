@@ -1,13 +1,13 @@
 // The companion tool: its commands, messages and exit status.
-#include "exchange/util_tool.hpp"
+#include "tools/util_tool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "exchange/exchange_test_support.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
-#include "exchange_test_support.hpp"
 #include "plants/file_set.hpp"
 
 namespace kv::exchange_test {
