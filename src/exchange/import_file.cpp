@@ -45,6 +45,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
                    ImportResult& result) {
   report.BeginProgress(MiscTexts[misc::kImporting].view());
   int32_t counter = 0;
+  StartBulkTransfer(data);
   while (!f.AtEnd()) {
     PlantRec record;
     const ImportLineResult line = ParseImportLine(f, record);
@@ -69,6 +70,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
     ++counter;
     report.Progress(std::min(counter, total), total);
   }
+  EndBulkTransfer(data);
   report.EndProgress();
 }
 

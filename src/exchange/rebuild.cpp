@@ -11,7 +11,8 @@ namespace kv {
 RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
   RebuildResult result;
   FileSet& fs = TheFileSet();
-  DataFile data;
+  // The set's own data handle is free: no set is open.
+  DataFile& data = fs.Data;
   OpenDataFile(data, DataFileName(name), edition::RecordLength);
   if (!LastOpOK) {
     ReportAlert(report, kAlertOpenDataFile);
@@ -33,6 +34,8 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
     result.failure = kAlertOpenComIndex;
     return result;
   }
+  // The data file is read from end to end twice: in large blocks.
+  StartBulkTransfer(data);
   // Duplicates are freed onto the chain, so it must be sound before the keys
   // go in.
   if (!CheckFreeChainAgainstRecords(data).empty()) {
@@ -40,9 +43,8 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
     result.chain_rebuilt = true;
   }
   AddAllKeys(data, report, result);
-  CloseDataFile(data);
-  CloseIndexFile(fs.SciIndex);
-  CloseIndexFile(fs.ComIndex);
+  EndBulkTransfer(data);
+  CloseSetFiles(fs);
   return result;
 }
 

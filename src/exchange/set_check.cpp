@@ -44,6 +44,7 @@ class Findings {
 void Release(DataFile& f) {
   if (f.file) f.file->Close();
   f.file.reset();
+  f.bulk.reset();
 }
 
 void CheckSize(const DataFile& f, const std::string& label, std::vector<std::string>& out) {
@@ -111,6 +112,8 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
     return;
   }
   CheckSize(ix.pages, label, out);
+  // The whole tree is walked twice (its shape, then its keys): read once.
+  LoadIndexPages(ix);
   std::vector<std::string> tree = CheckIndexTree(ix, record_count);
   for (const std::string& line : tree) out.push_back(label + ": " + line);
   if (!tree.empty()) {
@@ -176,6 +179,7 @@ std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop_
     return out;
   }
   CheckSize(data, data_name, out);
+  StartBulkTransfer(data);
   for (const std::string& line : CheckFreeChainAgainstRecords(data))
     out.push_back(data_name + ": " + line);
 

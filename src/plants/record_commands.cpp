@@ -78,6 +78,7 @@ void AddOnePlant(FileSet& fs) {
     ShowAlert(kAlertPlantExists);
   }
   StorePlant(fs, rec);
+  FlushSetFiles(fs);
 }
 
 // Where a Modify or Delete dialogue stands: the record number of the plant
@@ -182,6 +183,7 @@ void ModifyPlant(FileSet& fs, PlantRec& rec, Place& at) {
     rec_no = at.rec_no;
     InsertKey(fs.ComIndex, rec_no, key);
   }
+  FlushSetFiles(fs);
   // N)ext and L)ast go on from the plant's place in the order.
   if (position_moved) Reposition(fs, at);
 }
@@ -222,6 +224,7 @@ void DeleteShownPlant(FileSet& fs, const PlantRec& rec, Place& at) {
   rec_no = at.rec_no;
   RemoveKey(fs.ComIndex, rec_no, key);
   FreeRecord(fs.Data, at.rec_no);
+  FlushSetFiles(fs);
   ClearFields();
   if constexpr (edition::kDeleteKeepsPosition) {
     // Onto the plant before the deleted one; when it was the first, the

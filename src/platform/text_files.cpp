@@ -6,7 +6,9 @@
 namespace kv {
 
 namespace {
-constexpr size_t kChunk = 4096;
+// Bytes moved by one read or write: whole import and export texts pass
+// through, so each transfer is large.
+constexpr size_t kChunk = 256 * 1024;
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<BlockFile> file) : file_(std::move(file)) {

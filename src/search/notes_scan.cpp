@@ -45,6 +45,7 @@ void ScanNotes(const PlantRec& search_template, FoundList& list, int32_t& count)
   const int16_t records = RecordCount(fs.Data);
   count = 0;
   int32_t live = 0;
+  StartBulkTransfer(fs.Data);
   for (int16_t n = 1; n < records; ++n) {
     const PlantRec record = ReadPlant(fs, n);
     if (record.Status != 0) continue;
@@ -59,6 +60,7 @@ void ScanNotes(const PlantRec& search_template, FoundList& list, int32_t& count)
     MoveMeter(live, total, static_cast<char>(Derived().DialPointer));
     if (kPointerShowsMatches) Derived().DialPointer = kStepPointer;
   }
+  EndBulkTransfer(fs.Data);
   CloseWindow();
 }
 
