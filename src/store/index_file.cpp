@@ -21,14 +21,25 @@ std::vector<uint8_t>& RunBytes() {
   return bytes;
 }
 
+// The cache, constant-initialised and never destroyed, so that handles with
+// static lifetime may forget their pages at any time, even at exit.
+union CacheStorage {
+  constexpr CacheStorage() : cache() {}
+  ~CacheStorage() {}
+  PageCache cache;
+};
+constinit CacheStorage storage;
+
+inline PageCache& TheCache() { return storage.cache; }
+
 bool KeyLengthValid(int key_length) { return key_length >= 1 && key_length <= MaxKeyLength; }
 
-CacheSlot& SlotAt(int32_t s) { return ThePageCache().Slots[static_cast<size_t>(s)]; }
+CacheSlot& SlotAt(int32_t s) { return TheCache().Slots[static_cast<size_t>(s)]; }
 
 // The slot whose page this is, or -1: a page of the cache is known by its
 // place in the slots' storage.
 int32_t SlotOf(const IndexPage& page) {
-  const std::vector<CacheSlot>& slots = ThePageCache().Slots;
+  const std::vector<CacheSlot>& slots = TheCache().Slots;
   if (slots.empty()) return -1;
   const auto base = reinterpret_cast<uintptr_t>(slots.data());
   const auto at = reinterpret_cast<uintptr_t>(&page);
@@ -42,7 +53,7 @@ int32_t SlotOf(const IndexPage& page) {
 int32_t LookUp(const IndexFile& ix, int16_t page_no) {
   if (page_no < 0 || static_cast<size_t>(page_no) >= ix.slot_of.size()) return -1;
   const int32_t s = ix.slot_of[static_cast<size_t>(page_no)];
-  if (s < 0 || static_cast<size_t>(s) >= ThePageCache().Slots.size()) return -1;
+  if (s < 0 || static_cast<size_t>(s) >= TheCache().Slots.size()) return -1;
   const CacheSlot& slot = SlotAt(s);
   return slot.Owner == &ix && slot.PageNo == page_no ? s : -1;
 }
@@ -54,33 +65,30 @@ void Map(IndexFile& ix, int16_t page_no, int32_t s) {
 }
 
 void Unlink(int32_t s) {
-  PageCache& cache = ThePageCache();
-  CacheSlot& slot = SlotAt(s);
-  if (slot.older >= 0)
-    SlotAt(slot.older).newer = slot.newer;
+  PageCache& cache = TheCache();
+  UseLink& link = cache.links[static_cast<size_t>(s)];
+  if (link.older >= 0)
+    cache.links[static_cast<size_t>(link.older)].newer = link.newer;
   else if (cache.oldest == s)
-    cache.oldest = slot.newer;
-  if (slot.newer >= 0)
-    SlotAt(slot.newer).older = slot.older;
+    cache.oldest = link.newer;
+  if (link.newer >= 0)
+    cache.links[static_cast<size_t>(link.newer)].older = link.older;
   else if (cache.newest == s)
-    cache.newest = slot.older;
-  slot.older = -1;
-  slot.newer = -1;
+    cache.newest = link.older;
+  link = UseLink{};
 }
 
 void LinkNewest(int32_t s) {
-  PageCache& cache = ThePageCache();
-  CacheSlot& slot = SlotAt(s);
-  slot.older = cache.newest;
-  slot.newer = -1;
-  if (cache.newest >= 0) SlotAt(cache.newest).newer = s;
+  PageCache& cache = TheCache();
+  cache.links[static_cast<size_t>(s)] = UseLink{cache.newest, -1};
+  if (cache.newest >= 0) cache.links[static_cast<size_t>(cache.newest)].newer = s;
   cache.newest = s;
   if (cache.oldest < 0) cache.oldest = s;
 }
 
 // Makes slot s, in use, the most recently used.
 void Touch(int32_t s) {
-  if (ThePageCache().newest == s) return;
+  if (TheCache().newest == s) return;
   Unlink(s);
   LinkNewest(s);
 }
@@ -99,15 +107,18 @@ void Free(int32_t s) {
   Unlink(s);
   slot.Owner = nullptr;
   slot.Dirty = false;
-  ThePageCache().free_slots.push_back(s);
+  TheCache().free_slots.push_back(s);
 }
 
 // Whether a slot can be added: the storage is reserved whole before the first
 // one, and never grows past it, so that no slot moves.
 bool CanGrow() {
-  PageCache& cache = ThePageCache();
+  PageCache& cache = TheCache();
   const auto most = static_cast<size_t>(cache.capacity);
-  if (cache.Slots.empty() && cache.Slots.capacity() < most) cache.Slots.reserve(most);
+  if (cache.Slots.empty() && cache.Slots.capacity() < most) {
+    cache.Slots.reserve(most);
+    cache.links.reserve(most);
+  }
   return cache.Slots.size() < std::min(most, cache.Slots.capacity());
 }
 
@@ -115,7 +126,7 @@ bool CanGrow() {
 // the cache has room, else the least recently used, written back first if
 // it changed.
 int32_t TakeSlot() {
-  PageCache& cache = ThePageCache();
+  PageCache& cache = TheCache();
   if (!cache.free_slots.empty()) {
     const int32_t s = cache.free_slots.back();
     cache.free_slots.pop_back();
@@ -123,6 +134,7 @@ int32_t TakeSlot() {
   }
   if (CanGrow()) {
     cache.Slots.emplace_back();
+    cache.links.emplace_back();
     return static_cast<int32_t>(cache.Slots.size() - 1);
   }
   const int32_t s = cache.oldest;
@@ -196,21 +208,15 @@ void WriteChangedPages(IndexFile& ix) {
 
 IndexFile::~IndexFile() { DropPages(*this); }
 
-PageCache& ThePageCache() {
-  // Never destroyed, so that handles with static lifetime may forget their
-  // pages at any time, even at exit.
-  static PageCache& cache = *new PageCache();
-  return cache;
-}
+PageCache& ThePageCache() { return TheCache(); }
 
 void ResetPageCache() {
-  PageCache& cache = ThePageCache();
+  PageCache& cache = TheCache();
   for (CacheSlot& slot : cache.Slots) {
     slot.Owner = nullptr;
     slot.Dirty = false;
-    slot.older = -1;
-    slot.newer = -1;
   }
+  for (UseLink& link : cache.links) link = UseLink{};
   cache.oldest = -1;
   cache.newest = -1;
   cache.free_slots.clear();
@@ -219,9 +225,11 @@ void ResetPageCache() {
 }
 
 void SetPageCacheSlots(int slots) {
-  PageCache& cache = ThePageCache();
+  PageCache& cache = TheCache();
   cache.Slots.clear();
   cache.Slots.shrink_to_fit();
+  cache.links.clear();
+  cache.links.shrink_to_fit();
   cache.capacity = std::max(slots, kFewestCacheSlots);
   ResetPageCache();
 }
@@ -266,7 +274,7 @@ void CloseIndexFile(IndexFile& ix) {
 }
 
 void LoadIndexPages(IndexFile& ix) {
-  PageCache& cache = ThePageCache();
+  PageCache& cache = TheCache();
   const int16_t count = RecordCount(ix.pages);
   StartBulkTransfer(ix.pages);
   for (int16_t p = 1; p < count; ++p) {
@@ -292,7 +300,7 @@ IndexPage& FetchPage(IndexFile& ix, int16_t page_no) {
   ReadRecord(ix.pages, page_no, read_bytes);
   s = TakeSlot();
   if (!UnpackPage(read_bytes, ix.KeyLength, SlotAt(s).Page).empty()) {
-    ThePageCache().free_slots.push_back(s);
+    TheCache().free_slots.push_back(s);
     FailIO(ix.pages, page_no, io::kOther);
   }
   Install(ix, page_no, s);
@@ -376,7 +384,8 @@ const CacheSlot* FindCachedPage(const IndexFile& ix, int16_t page_no) {
 
 std::vector<std::pair<const IndexFile*, int16_t>> CachedPagesByUse() {
   std::vector<std::pair<const IndexFile*, int16_t>> pages;
-  for (int32_t s = ThePageCache().oldest; s >= 0; s = SlotAt(s).newer)
+  const PageCache& cache = TheCache();
+  for (int32_t s = cache.oldest; s >= 0; s = cache.links[static_cast<size_t>(s)].newer)
     pages.emplace_back(SlotAt(s).Owner, SlotAt(s).PageNo);
   return pages;
 }

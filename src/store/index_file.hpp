@@ -112,12 +112,15 @@ struct IndexFile {
 };
 
 struct CacheSlot {
-  IndexPage Page;
   IndexFile* Owner = nullptr;  // none: the slot is free
   int16_t PageNo = 0;
   bool Dirty = false;
-  // The use order of the slots in use: the next older and newer slot, -1 at
-  // either end.
+  IndexPage Page;
+};
+
+// A slot's place in the use order: the next older and newer slot in use, -1
+// at either end.
+struct UseLink {
   int32_t older = -1;
   int32_t newer = -1;
 };
@@ -126,6 +129,7 @@ struct PageCache {
   // Reserved to the cache's size at its first use and grown as pages come
   // in, so that a slot never moves while the program holds its page.
   std::vector<CacheSlot> Slots;
+  std::vector<UseLink> links;  // one per slot, apart from the pages to stay compact
   int capacity = kPageCacheSlots;
   int32_t oldest = -1;  // the slot in use least recently used, -1 when none
   int32_t newest = -1;
