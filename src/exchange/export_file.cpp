@@ -37,19 +37,21 @@ int ExportBytesPerRecord(ExportForm form) {
   return 750;
 }
 
-std::string ExportLine(const PlantRec& record, ExportForm form) {
-  std::string line;
+void AppendExportLine(std::string& line, const PlantRec& record, ExportForm form) {
   line += FieldText(record, 1);
   line += '\t';
   line += FieldText(record, 2);
   line += '\t';
   line += FieldText(record, 3);
-  if (form == ExportForm::kNamesOnly) return line;
+  if (form == ExportForm::kNamesOnly) return;
   line += '\t';
   for (int field = 4; field <= 31; ++field) {
     const int code = FieldCode(record, field);
     if (form == ExportForm::kCoded) {
-      line += std::to_string(code);
+      // A code is a byte: at most three digits.
+      if (code >= 100) line += static_cast<char>('0' + code / 100);
+      if (code >= 10) line += static_cast<char>('0' + code / 10 % 10);
+      line += static_cast<char>('0' + code % 10);
     } else {
       line += WithoutTrailingBlanks(ChoiceText(ChoiceListOfField(field), code).view());
     }
@@ -60,6 +62,11 @@ std::string ExportLine(const PlantRec& record, ExportForm form) {
   line += FieldText(record, 33);
   line += '\t';
   line += FieldText(record, 34);
+}
+
+std::string ExportLine(const PlantRec& record, ExportForm form) {
+  std::string line;
+  AppendExportLine(line, record, form);
   return line;
 }
 
@@ -112,6 +119,7 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
   std::vector<int16_t> batch;  // record numbers in key order
   std::vector<size_t> by_record;
   std::vector<uint8_t> records;
+  std::string line;
   ResetKeyPosition(fs.SciIndex);
   for (bool more = true; more;) {
     batch.clear();
@@ -143,7 +151,9 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
           DecodeRecord(std::span<const uint8_t>(records.data() + i * length, length));
       // A key of a damaged index may name a freed record: it holds no plant.
       if (record.Status != 0) continue;
-      writer->WriteLine(ExportLine(record, form));
+      line.clear();
+      AppendExportLine(line, record, form);
+      writer->WriteLine(line);
       ++counter;
       report.Progress(std::min(counter, total), total);
     }
