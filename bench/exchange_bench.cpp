@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_plants.hpp"
 #include "exchange/exchange_report.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/import_file.hpp"
@@ -81,44 +82,6 @@ class Quiet final : public ExchangeReport {
   void EndProgress() override {}
   void Alert(const AlertEntry&) override {}
 };
-
-PlantRec RandomPlant(int i, std::mt19937& rng) {
-  PlantRec rec{};
-  char sci[64];
-  std::snprintf(sci, sizeof sci, "Genus%04d", i % 5000);
-  char species[32];
-  std::snprintf(species, sizeof species, "species%05d", i);
-  if (edition::SciNameFieldCount == 2) {
-    SetFieldText(rec, 1, sci);
-    SetFieldText(rec, 2, species);
-    SetFieldText(rec, 3, "Common plant " + std::to_string(rng() % 4000));
-  } else {
-    SetFieldText(rec, 1, std::string(sci) + " " + species);
-    SetFieldText(rec, 2, "Common plant " + std::to_string(rng() % 4000));
-    SetFieldText(rec, 3, "Family" + std::to_string(rng() % 200));
-  }
-  for (int f = 4; f <= 26; ++f) {
-    const int count = ChoiceCatalog[static_cast<size_t>(ChoiceListOfField(f))].Count;
-    SetFieldCode(rec, f, static_cast<uint8_t>(rng() % (count + 1)));
-  }
-  for (int f = 27; f <= 31; ++f) SetFieldCode(rec, f, static_cast<uint8_t>(rng() % 16));
-  SetFieldText(rec, 32, "Native to the eastern woodlands, note " + std::to_string(i));
-  SetFieldText(rec, 33, "Tolerates clay and drought once established");
-  SetFieldText(rec, 34, "Prune in late winter");
-  return rec;
-}
-
-std::string ExportText(const std::vector<PlantRec>& plants) {
-  std::string text;
-  for (const PlantRec& rec : plants) text += ExportLine(rec, ExportForm::kCoded) + "\r\n";
-  return text;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) Fail(path);
-  std::fclose(f);
-}
 
 void Row(const char* job, const Measure& ours, const Measure* theirs) {
   std::printf("%-22s %9.3f s %10.1f KB", job, ours.seconds, ours.peak_bytes / 1024.0);
@@ -238,16 +201,13 @@ int Run(int plants) {
   std::filesystem::create_directories(dir);
   const std::string d = dir.string() + "/";
 
-  std::mt19937 rng(7);
   const int repeats = plants / 500;
-  std::vector<PlantRec> all;
-  for (int i = 0; i < plants - repeats; ++i) all.push_back(RandomPlant(i, rng));
-  for (int i = 0; i < repeats; ++i) all.push_back(all[static_cast<size_t>(i * 7)]);
+  const std::vector<PlantRec> all = bench::BenchPlants(plants);
   const std::vector<PlantRec> first(all.begin(), all.begin() + plants / 2);
   const std::vector<PlantRec> second(all.begin() + plants / 2, all.end());
-  WriteFile(d + "ALL.TXT", ExportText(all));
-  WriteFile(d + "HALF1.TXT", ExportText(first));
-  WriteFile(d + "HALF2.TXT", ExportText(second));
+  for (const auto& [file, part] : {std::pair{"ALL.TXT", &all}, std::pair{"HALF1.TXT", &first},
+                                   std::pair{"HALF2.TXT", &second}})
+    if (!bench::WriteTextFile(d + file, bench::CodedText(*part))) Fail(d + file);
 
   Quiet quiet;
   std::printf("%s: %d plant lines (%d repeated), timings of one run\n",
