@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/byte_order.hpp"
+
 namespace kv {
 namespace {
 
@@ -68,6 +70,14 @@ PlantRec DecodeRecord(std::span<const uint8_t> bytes) {
   RecordBytes in{};
   std::copy_n(bytes.begin(), bytes.size(), in.begin());
   return DecodeWhole(in.data());
+}
+
+int16_t StoredStatus(std::span<const uint8_t> bytes) {
+  return GetInt16LE(&bytes[edition::StatusOffset]);
+}
+
+std::string_view StoredNote(std::span<const uint8_t> bytes, int line) {
+  return GetString(bytes.data(), NoteOffset(line), edition::NoteSize);
 }
 
 std::string_view FieldText(const PlantRec& rec, int f) {
