@@ -104,9 +104,10 @@ void NewFileSet() {
   fs.OpenName = UpperCase(name.view());
 }
 
-void OpenFileSet() {
-  PStr<80> name;
-  if (!AskExistingFileName(name, MiscTexts[misc::kFileToOpen].view(), DataFilePattern())) return;
+namespace {
+
+// Open's steps once the name has passed the existence test.
+void OpenSetNamed(const PStr<80>& name) {
   FileSet& fs = TheFileSet();
   if (int alert = OpenSetFiles(fs, name.view()); alert != 0) {
     ShowAlert(static_cast<AlertNo>(alert));
@@ -114,6 +115,20 @@ void OpenFileSet() {
   }
   MenusForOpenFileSet();
   fs.OpenName = UpperCase(name.view());
+}
+
+}  // namespace
+
+void OpenFileSet() {
+  PStr<80> name;
+  if (!AskExistingFileName(name, MiscTexts[misc::kFileToOpen].view(), DataFilePattern())) return;
+  OpenSetNamed(name);
+}
+
+void OpenFileSetNamed(std::string_view given) {
+  PStr<80> name;
+  if (!TakeExistingFileName(name, given, DataFilePattern())) return;
+  OpenSetNamed(name);
 }
 
 void CloseFileSet() {

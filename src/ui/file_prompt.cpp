@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "platform/dos_names.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
+#include "store/data_file.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/line_editor.hpp"
@@ -32,13 +34,14 @@ std::string_view PatternExtension(std::string_view pattern) {
   return dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot);
 }
 
-void RemoveForbiddenChars(PStr<8>& name) {
-  std::string text = name.str();
+std::string WithoutForbiddenChars(std::string text) {
   for (size_t i = text.size(); i-- > 0;) {
     if (ForbiddenNameChars.find(text[i]) != std::string_view::npos) text.erase(i, 1);
   }
-  name = text;
+  return text;
 }
+
+void RemoveForbiddenChars(PStr<8>& name) { name = WithoutForbiddenChars(name.str()); }
 
 enum class NameWanted { kExisting, kNew };
 
@@ -120,6 +123,28 @@ void ShowDataFiles(std::string_view pattern, FileNameList& list) {
     screen.Write(name.view());
     if (i % kNamesPerRow == 0 && i != static_cast<int>(list.Names.size())) screen.WriteLine();
   }
+}
+
+bool TakeExistingFileName(PStr<80>& full_name, std::string_view given, std::string_view pattern) {
+  full_name.Clear();
+  const size_t slash = given.find_last_of("/\\");
+  const std::string directory(slash == std::string_view::npos ? "" : given.substr(0, slash + 1));
+  std::string_view base = slash == std::string_view::npos ? given : given.substr(slash + 1);
+  const std::string_view extension = PatternExtension(pattern);
+  if (!extension.empty() && base.size() > extension.size() &&
+      EqualIgnoringCase(base.substr(base.size() - extension.size()), extension))
+    base.remove_suffix(extension.size());
+  const std::string name = UpperCase(WithoutForbiddenChars(std::string(base)));
+  const std::string location = slash == std::string_view::npos ? DataPathPrefix().str() : directory;
+  const std::string file = location + name + std::string(extension);
+  // A name longer than the engine keeps would open some other file.
+  if (name.empty() || file.size() > static_cast<size_t>(kMaxFileNameLength) ||
+      Services().files->FindFiles(file).empty()) {
+    ShowAlert(kAlertFileSetMissing);
+    return false;
+  }
+  full_name = location + name;
+  return true;
 }
 
 bool AskExistingFileName(PStr<80>& full_name, std::string_view prompt, std::string_view pattern) {
