@@ -1,6 +1,8 @@
 #include "ui/file_prompt.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/dos_names.hpp"
 #include "platform/files.hpp"
@@ -105,11 +107,20 @@ bool FileExistsInDataDir(std::string_view name) {
 
 void ListDataFiles(std::string_view pattern, FileNameList& list) {
   PStr<8> cut = pattern;
-  list.Count = 0;
+  std::vector<std::string> bases;
   for (const DirEntry& entry : Services().files->FindFiles(DataPathPrefix().str() + cut.str())) {
-    if (list.Count >= static_cast<int16_t>(list.Names.size())) break;
     std::string_view base = entry.Name;
-    base = base.substr(0, base.find('.'));
+    bases.emplace_back(base.substr(0, base.find('.')));
+  }
+  // In the order of the names, as a reader looks for one, whatever the
+  // directory's own order; letters of either case together.
+  std::sort(bases.begin(), bases.end(), [](const std::string& a, const std::string& b) {
+    const std::string upper_a = UpperCase(a), upper_b = UpperCase(b);
+    return upper_a != upper_b ? upper_a < upper_b : a < b;
+  });
+  list.Count = 0;
+  for (const std::string& base : bases) {
+    if (list.Count >= static_cast<int16_t>(list.Names.size())) break;
     list.Names[list.Count++] = base;
   }
 }

@@ -23,7 +23,7 @@ struct FileNameList {
 // True when the data directory holds an entry of that name (any attribute).
 bool FileExistsInDataDir(std::string_view name);
 // The base names (before the first dot) of the entries matching pattern, in
-// the directory's order, at most 50.
+// the order of the names (without regard to case), the first 50.
 void ListDataFiles(std::string_view pattern, FileNameList& list);
 // ListDataFiles, then the names right-aligned in 9 columns, five a row.
 void ShowDataFiles(std::string_view pattern, FileNameList& list);

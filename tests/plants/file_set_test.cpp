@@ -345,6 +345,17 @@ TEST_F(FileSetSessionTest, InfoMemoryFigureIsCappedAtTheLargestFile) {
   EXPECT_EQ(InfoLine(r, 6).substr(45), "32767") << r;
 }
 
+// The prompts of File, Open and of the Utility commands list the sets in the
+// order of their names, whatever order the directory keeps them in.
+TEST_F(FileSetSessionTest, ThePromptsListTheSetsInTheOrderOfTheirNames) {
+  for (const char* name : {"PINE", "ASH", "OAK", "ELM", "BIRCH"}) BuildSet(name, 0, 0);
+  const std::string listed = "      ASH    BIRCH      ELM      OAK     PINE";
+  for (const char* keys : {"{F2}{F3}", "{F5}{F6}", "{F5}{F5}"}) {
+    const SessionResult r = session_.RunUntilIdle(keys);
+    EXPECT_NE(r.Row(8).find(listed), std::string::npos) << keys << r;
+  }
+}
+
 // With a data drive and directory in the defaults file, the set goes there,
 // Info names them, and a name too long for its row is cut at the frame.
 TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
