@@ -91,7 +91,11 @@ int main(int argc, char** argv) {
     failure = e.what();
     status = kv::kExitFailure;
   }
-  if (!kv::HaltReport().empty()) std::fputs(kv::HaltReport().c_str(), stderr);
+  if (!kv::HaltReport().empty()) {
+    std::fputs(kv::HaltReport().c_str(), stderr);
+    // After the engine's report of an I/O error, the system's own words.
+    if (!kv::HaltSystemWords().empty()) std::fprintf(stderr, "%s\n", kv::HaltSystemWords().c_str());
+  }
   if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return status;
 }
