@@ -12,9 +12,9 @@
 //   {{                                      a literal "{"
 // Waiting for a key after the script has run dry throws ScriptExhausted,
 // whose message holds the screen as it was then: the test fails, it never
-// hangs. Bells are counted, and the pages presented while the program worked
-// (not before a key wait) are kept: what a terminal would have shown during
-// long work.
+// hangs. Bells are counted, the window titles set are kept in order, and
+// the pages presented while the program worked (not before a key wait) are
+// kept: what a terminal would have shown during long work.
 #pragma once
 
 #include <deque>
@@ -49,6 +49,9 @@ class ScriptConsole final : public Console {
   void ResetBells() { bells_ = 0; }
   uint16_t Shape() const { return shape_; }
   int DisplayType() const { return display_type_; }
+  // The window titles shown, in order; a title set again unchanged is not
+  // counted twice. The last is the one shown now.
+  const std::vector<std::string>& Titles() const { return titles_; }
   // The page as last presented, as text (made when first asked for: a
   // program presents far more often than tests look).
   const std::string& LastDump() const;
@@ -68,6 +71,9 @@ class ScriptConsole final : public Console {
   uint16_t CursorShape() override { return shape_; }
   void SetCursorShape(uint16_t shape) override { shape_ = shape; }
   void SetDisplayType(int display_type) override { display_type_ = display_type; }
+  void SetTitle(std::string_view title) override {
+    if (titles_.empty() || titles_.back() != title) titles_.emplace_back(title);
+  }
 
  private:
   [[noreturn]] void RanDry(const char* what);
@@ -76,6 +82,7 @@ class ScriptConsole final : public Console {
   int bells_ = 0;
   uint16_t shape_ = kCursorNormal;
   int display_type_ = 3;
+  std::vector<std::string> titles_;
   TextPage4K last_page_{};
   mutable std::string last_dump_;
   mutable bool dump_stale_ = false;
