@@ -34,7 +34,9 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
     result.failure = kAlertOpenComIndex;
     return result;
   }
-  // The data file is read from end to end twice: in large blocks.
+  // The data file is read from end to end twice, in large blocks: once for
+  // the free chain, which the duplicates join and which sets the meter's
+  // total, then for the keys.
   StartBulkTransfer(data);
   // Duplicates are freed onto the chain, so it must be sound before the keys
   // go in.

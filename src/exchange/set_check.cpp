@@ -179,20 +179,24 @@ std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop_
     return out;
   }
   CheckSize(data, data_name, out);
+  // The records are read once, in large blocks: for their keys and for the
+  // free chain's check, whose findings come first.
   StartBulkTransfer(data);
-  for (const std::string& line : CheckFreeChainAgainstRecords(data))
-    out.push_back(data_name + ": " + line);
-
   std::vector<LiveRecord> records(static_cast<size_t>(std::max<int16_t>(data.record_count, 1)));
+  std::vector<int16_t> free_records;
+  std::vector<std::string> unreadable;
   std::array<uint8_t, edition::RecordBufferSize> buffer{};
   for (int r = 1; r < data.record_count; ++r) {
     if (TryReadRecord(data, static_cast<int16_t>(r), buffer) != io::kOk) {
-      out.push_back(data_name + ": record " + std::to_string(r) + " cannot be read");
+      unreadable.push_back(data_name + ": record " + std::to_string(r) + " cannot be read");
       continue;
     }
     const PlantRec rec =
         DecodeRecord(std::span<const uint8_t>(buffer.data(), edition::RecordLength));
-    if (rec.Status != 0) continue;
+    if (rec.Status != 0) {
+      free_records.push_back(static_cast<int16_t>(r));
+      continue;
+    }
     LiveRecord& live = records[static_cast<size_t>(r)];
     live.live = true;
     live.sci_key = MakeSciKey(rec);
@@ -200,6 +204,9 @@ std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop_
     TruncateKey(live.sci_key, MaxKeyLength);
     TruncateKey(live.com_key, MaxKeyLength);
   }
+  for (const std::string& line : CheckFreeChainAgainst(data, free_records))
+    out.push_back(data_name + ": " + line);
+  out.insert(out.end(), unreadable.begin(), unreadable.end());
   const int16_t record_count = data.record_count;
   Release(data);
   CheckIndex(SciIndexName(name), true, records, record_count, out, stop);
