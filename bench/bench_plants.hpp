@@ -1,7 +1,9 @@
 // The generated plants of the whole-file benchmarks: a full-sized set whose
 // scientific names are spread over 5,000 genera (so that key order is not the
 // order of the text) and whose common names repeat, with every criterion and
-// use chosen at random and three note lines, as coded tab-delimited text.
+// use chosen at random and three note lines, as coded tab-delimited text;
+// and the table in which SQLite keeps the same plants, one column a field of
+// the text, with indexes on keys that SQLite builds from the name columns.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,30 @@ inline bool WriteTextFile(const std::string& path, const std::string& text) {
   if (f == nullptr) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   return std::fclose(f) == 0 && ok;
+}
+
+// The columns of the text, f1..f3, c1..c23, u1..u5, n1..n3.
+inline std::string SqlColumns() {
+  std::string cols = "f1 TEXT, f2 TEXT, f3 TEXT";
+  for (int k = 1; k <= edition::CritCount; ++k) cols += ", c" + std::to_string(k) + " INTEGER";
+  for (int k = 1; k <= edition::UsesCount; ++k) cols += ", u" + std::to_string(k) + " INTEGER";
+  for (int k = 1; k <= edition::NoteCount; ++k) cols += ", n" + std::to_string(k) + " TEXT";
+  return cols;
+}
+
+// The scientific-name and common-name keys as SQLite builds them.
+inline std::string SqlSciKey() {
+  return edition::SciNameFieldCount == 2 ? "upper(f1), upper(f2)" : "upper(f1)";
+}
+inline std::string SqlComKey() {
+  return "upper(f" + std::to_string(edition::CommonNameField) + ")";
+}
+
+// The table and its two indexes: no scientific name twice.
+inline std::string SqlCreatePlants(const std::string& table) {
+  return "CREATE TABLE " + table + "(" + SqlColumns() + ");\nCREATE UNIQUE INDEX " + table +
+         "_sci ON " + table + "(" + SqlSciKey() + ");\nCREATE INDEX " + table + "_com ON " + table +
+         "(" + SqlComKey() + ");\n";
 }
 
 }  // namespace kv::bench

@@ -51,6 +51,7 @@
 
 #include "bench_plants.hpp"
 #include "edition.hpp"
+#include "io_floor.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 
@@ -138,33 +139,6 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// One sequential read of the inputs and one write of as many bytes as the
-// outputs hold, in 1 MiB transfers: the least any job on those files does.
-double FloorSeconds(const std::vector<std::string>& inputs, int64_t output_bytes) {
-  std::vector<char> block(1 << 20);
-  const auto start = Clock::now();
-  for (const std::string& name : inputs) {
-    const int fd = ::open(name.c_str(), O_RDONLY);
-    if (fd < 0) Fail("cannot read " + name);
-    while (::read(fd, block.data(), block.size()) > 0) {
-    }
-    ::close(fd);
-  }
-  if (output_bytes > 0) {
-    const int fd = ::open("FLOOR.OUT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (int64_t left = output_bytes; left > 0;) {
-      const auto n =
-          static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
-      if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) Fail("cannot write the floor");
-      left -= static_cast<int64_t>(n);
-    }
-    ::close(fd);
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  fs::remove("FLOOR.OUT");
-  return seconds;
-}
-
 struct Side {
   Command command;
   std::function<void()> before;  // clears what the job makes afresh
@@ -185,32 +159,11 @@ void RemoveSet(const std::string& set) {
   for (const std::string& f : FilesOf(set)) fs::remove(f);
 }
 
-// The columns of the text, as SQLite's table holds them.
-std::string Columns() {
-  std::string cols = "f1 TEXT, f2 TEXT, f3 TEXT";
-  for (int k = 1; k <= edition::CritCount; ++k) cols += ", c" + std::to_string(k) + " INTEGER";
-  for (int k = 1; k <= edition::UsesCount; ++k) cols += ", u" + std::to_string(k) + " INTEGER";
-  for (int k = 1; k <= edition::NoteCount; ++k) cols += ", n" + std::to_string(k) + " TEXT";
-  return cols;
-}
-
-// The scientific and common name keys, built by SQLite from its columns.
-std::string SciKey() {
-  return edition::SciNameFieldCount == 2 ? "upper(f1), upper(f2)" : "upper(f1)";
-}
-std::string ComKey() { return "upper(f" + std::to_string(edition::CommonNameField) + ")"; }
-
-std::string CreatePlants(const std::string& schema) {
-  return "CREATE TABLE " + schema + "plants(" + Columns() + ");\n" + "CREATE UNIQUE INDEX " +
-         schema + "plants_sci ON plants(" + SciKey() + ");\n" + "CREATE INDEX " + schema +
-         "plants_com ON plants(" + ComKey() + ");\n";
-}
-
 const char* const kPragmas = "PRAGMA synchronous=OFF;\n";
 
 std::string ImportScript(const std::string& text) {
-  return std::string(kPragmas) + CreatePlants("") + "CREATE TEMP TABLE raw(" + Columns() +
-         ");\n.mode tabs\n.import " + text +
+  return std::string(kPragmas) + bench::SqlCreatePlants("plants") + "CREATE TEMP TABLE raw(" +
+         bench::SqlColumns() + ");\n.mode tabs\n.import " + text +
          " raw\nINSERT OR IGNORE INTO plants SELECT * FROM raw ORDER BY rowid;\n";
 }
 
@@ -271,14 +224,14 @@ int Main(int argc, char** argv) {
   const std::string rebuild_sql =
       WriteScript("rebuild.sql", std::string(kPragmas) + "REINDEX plants;\n");
   const std::string merge_sql = WriteScript(
-      "merge.sql", std::string(kPragmas) + CreatePlants("") +
+      "merge.sql", std::string(kPragmas) + bench::SqlCreatePlants("plants") +
                        "ATTACH 'half1.db' AS h1;\nATTACH 'half2.db' AS h2;\nBEGIN;\n"
                        "INSERT OR IGNORE INTO plants SELECT * FROM h1.plants ORDER BY rowid;\n"
                        "INSERT OR IGNORE INTO plants SELECT * FROM h2.plants ORDER BY rowid;\n"
                        "COMMIT;\n");
   const std::string export_sql = WriteScript(
-      "export.sql",
-      ".mode tabs\n.once sqlite-export.txt\nSELECT * FROM plants ORDER BY " + SciKey() + ";\n");
+      "export.sql", ".mode tabs\n.once sqlite-export.txt\nSELECT * FROM plants ORDER BY " +
+                        bench::SqlSciKey() + ";\n");
   const std::string check_sql = WriteScript("check.sql", "PRAGMA integrity_check;\n");
 
   const std::vector<Job> jobs = {
@@ -329,9 +282,11 @@ int Main(int argc, char** argv) {
         theirs_peak = std::max(theirs_peak, t.peak_kib);
       }
     }
-    int64_t output_bytes = 0;
-    for (const std::string& f : job.outputs) output_bytes += static_cast<int64_t>(fs::file_size(f));
-    for (int r = 0; r < runs; ++r) floors.push_back(FloorSeconds(job.inputs, output_bytes));
+    const int64_t output_bytes = bench::BytesOf(job.outputs);
+    for (int r = 0; r < runs; ++r) {
+      floors.push_back(bench::FloorSeconds(job.inputs, output_bytes, "FLOOR.OUT"));
+      if (floors.back() < 0) Fail("cannot measure the I/O floor");
+    }
     job.ours.before();
     const long ours_calls = Syscalls(strace, job.ours.command);
     long theirs_calls = -1;
