@@ -114,13 +114,20 @@ void UpdateAhead(const DataFile& f, int first, int count, const uint8_t* bytes) 
 }
 
 // Writes records [first, first + count) in one transfer; a failure is
-// reported for the first record that fails when written on its own.
-void WriteRun(DataFile& f, int first, int count, const uint8_t* bytes) {
+// reported for the first record that fails when written on its own. When
+// the records are appended at the end of the file (appending), those that
+// the failed transfer put wholly into the file before it stopped (a disk
+// that filled part-way) stay, and the report names the first that did not.
+void WriteRun(DataFile& f, int first, int count, const uint8_t* bytes, bool appending = false) {
   const int code = f.file->WriteAt(OffsetOf(f, static_cast<int16_t>(first)), bytes,
                                    static_cast<size_t>(count) * Length(f));
   if (code != io::kOk) {
     if (count == 1) Check(f, static_cast<int16_t>(first), code);
-    for (int i = 0; i < count; ++i) {
+    int from = 0;
+    int64_t size = 0;
+    if (appending && f.file->Size(&size) == io::kOk)
+      from = static_cast<int>(std::clamp<int64_t>(size / f.record_length - first, 0, count - 1));
+    for (int i = from; i < count; ++i) {
       const auto n = static_cast<int16_t>(first + i);
       Check(f, n,
             f.file->WriteAt(OffsetOf(f, n), bytes + static_cast<size_t>(i) * Length(f), Length(f)));
@@ -136,7 +143,7 @@ void WriteGathered(DataFile& f) {
   const int count = gathered.count;
   // Emptied first: a failure ends the program, and nothing is written twice.
   gathered.count = 0;
-  WriteRun(f, first, count, gathered.bytes.data());
+  WriteRun(f, first, count, gathered.bytes.data(), /*appending=*/true);
 }
 
 // Adds record n to the gathered appends when it continues them at the end
