@@ -54,8 +54,11 @@ PrinterModel::PrinterModel(const FaceCodes& codes, PageOut page_out)
       {&codes.italic_on, {kFaceItalic, true}},
       {&codes.italic_off, {kFaceItalic, false}},
   };
-  for (const auto& [bytes, what] : all)
-    if (!bytes->empty()) codes_.push_back({*bytes, what.first, what.second});
+  for (const auto& [bytes, what] : all) {
+    if (bytes->empty()) continue;
+    codes_.push_back({*bytes, what.first, what.second});
+    begins_code_[static_cast<uint8_t>((*bytes)[0])] = true;
+  }
 }
 
 void PrinterModel::Feed(std::string_view bytes) {
@@ -72,6 +75,10 @@ void PrinterModel::Finish() {
 void PrinterModel::Take(uint8_t byte) {
   if (sequence_ != Sequence::kNone) {
     SequenceByte(byte);
+    return;
+  }
+  if (pending_.empty() && !begins_code_[byte]) {
+    Ordinary(byte);
     return;
   }
   pending_.push_back(static_cast<char>(byte));

@@ -123,6 +123,7 @@ class PrinterModel {
   void EmitPage();
 
   std::vector<Code> codes_;
+  std::array<bool, 256> begins_code_{};  // the first bytes of the codes
   PageOut page_out_;
   std::string pending_;  // bytes that may begin a face code
   bool at_end_ = false;

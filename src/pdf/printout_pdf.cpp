@@ -116,6 +116,9 @@ std::string_view PaperName(Paper paper) { return SizeOf(paper).name; }
 // The cairo PDF surface and the four faces, for one document.
 class PrintoutPdf::Document {
  public:
+  explicit Document(Sink* sink) : sink_(sink) {}
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
   ~Document() {
     // An unfinished document is given up: its last bytes go nowhere.
     abandoned_ = true;
@@ -127,7 +130,7 @@ class PrintoutPdf::Document {
 
   static std::unique_ptr<Document> Make(const PrintoutSettings& settings, Sink* sink,
                                         std::string* error) {
-    std::unique_ptr<Document> doc(new Document(sink));
+    auto doc = std::make_unique<Document>(sink);
     if (!doc->LoadFonts(error)) return nullptr;
     const PaperSize& paper = SizeOf(settings.paper);
     doc->left_ = (paper.width - kPageColumns * kColumnPitch) / 2;
@@ -158,8 +161,6 @@ class PrintoutPdf::Document {
   }
 
  private:
-  explicit Document(Sink* sink) : sink_(sink) {}
-
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     auto* doc = static_cast<Document*>(closure);
     if (doc->abandoned_) return CAIRO_STATUS_SUCCESS;
@@ -176,7 +177,7 @@ class PrintoutPdf::Document {
       FcPattern* match = MatchFace(kFaces[face]);
       if (match == nullptr) {
         *error = std::string("the font ") + kFamily + " (" + kFaces[face].name +
-                 ") was not found; it is in the package fonts-dejavu-core";
+                 ") is not installed (Debian: fonts-dejavu-core)";
         return false;
       }
       cairo_font_face_t* font_face = cairo_ft_font_face_create_for_pattern(match);
@@ -307,6 +308,10 @@ bool PrintoutPdf::Finish() {
 
 void PrintoutPdf::DrawPage(const PrintedPage& page) {
   if (!error_.empty()) return;
+  if (model_.pages() > settings_.page_limit) {
+    Fail("it gives more than " + std::to_string(settings_.page_limit) + " pages");
+    return;
+  }
   std::string why;
   if (document_ == nullptr) {
     document_ = Document::Make(settings_, &sink_, &why);

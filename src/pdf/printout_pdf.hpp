@@ -31,11 +31,17 @@ enum class Paper { kLetter, kA4 };
 std::optional<Paper> PaperNamed(std::string_view name);
 std::string_view PaperName(Paper paper);
 
+// The most pages a document is drawn with. Print File of the largest file
+// set makes about 11,000; a stream that gives more than this is no printout
+// of ours, and each page costs memory until the document is complete.
+inline constexpr int64_t kPrintoutPageLimit = 100000;
+
 struct PrintoutSettings {
   FaceCodes codes;
   Paper paper = Paper::kLetter;
   std::string title;    // the document's title
   std::string creator;  // the program that made it
+  int64_t page_limit = kPrintoutPageLimit;
 };
 
 class PrintoutPdf {

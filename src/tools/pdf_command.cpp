@@ -265,7 +265,7 @@ int MakePdf(const PdfOptions& options, std::ostream& out, std::ostream& err) {
     return written;
   });
   auto failure = [&]() {
-    if (!write_failed) return pdf.error();
+    if (!write_failed) return options.stream + ": " + pdf.error() + "; no PDF written";
     return to_standard_output ? std::string("cannot write to standard output") : file.WriteError();
   };
 

@@ -188,6 +188,16 @@ TEST_F(PrintoutPdfTest, AFailedWriteStopsTheDocumentWithItsReason) {
   EXPECT_FALSE(pdf.Feed("more"));
 }
 
+TEST_F(PrintoutPdfTest, AStreamOfMorePagesThanTheLimitIsNoDocument) {
+  PrintoutSettings settings{kCodes, Paper::kLetter, "t", "c"};
+  settings.page_limit = 3;
+  PrintoutPdf pdf(settings, [](std::string_view) { return true; });
+  EXPECT_TRUE(pdf.Feed("1\f2\f3\f"));
+  EXPECT_FALSE(pdf.Feed("4\f"));
+  EXPECT_EQ(pdf.error(), "it gives more than 3 pages");
+  EXPECT_FALSE(pdf.Finish());
+}
+
 // A 50 MB stream: pages of lines struck over ten times each (bold made by
 // double strike, as old programs did), fed a megabyte at a time. The
 // document must leave as its pages are read, not at the end, and nothing of
