@@ -17,6 +17,7 @@
 #include "platform/services.hpp"
 #include "store/index_file.hpp"
 #include "tools/argument_checks.hpp"
+#include "tools/pdf_command.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
 
@@ -100,6 +101,7 @@ int Tool::Run(std::span<const std::string> args) {
   if (command == "rebuild") return Rebuild(rest);
   if (command == "info") return Info(rest);
   if (command == "check") return Check(rest);
+  if (command == "pdf") return PdfCommand(rest, out_, err_);
   return Usage("unknown command \"" + command + "\"");
 }
 
@@ -277,7 +279,8 @@ std::string UtilUsage() {
          "  merge NEW OLD...             build the new set NEW from the plants of the OLD sets\n"
          "  rebuild SET                  build both indexes of SET again from its data file\n"
          "  info SET                     show the record counts of SET\n"
-         "  check SET                    verify the whole of SET; each problem is listed\n"
+         "  check SET                    verify the whole of SET; each problem is listed\n" +
+         PdfUsage() +
          "  --help                       show this text\n\n"
          "Exit status: 0 on success, 1 after a failure (with a message), 2 for a command\n"
          "line that cannot be read.\n";
