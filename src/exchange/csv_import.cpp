@@ -249,7 +249,13 @@ CsvPlantReader::Row CsvPlantReader::Next(PlantRec* record, const CsvProblemSink&
   if (!rows_.Next(&raw_, &syntax_)) return Row::kEnd;
   *record = PlantRec{};
   bool sound = syntax_.empty();
-  for (const CsvSyntaxError& e : syntax_) Tell(sink, e.line, e.column, e.message);
+  // What a field that breaks the quoting rules holds means nothing more.
+  std::vector<bool> broken(raw_.size(), false);
+  for (const CsvSyntaxError& e : syntax_) {
+    Tell(sink, e.line, e.column, e.message);
+    if (e.column >= 1 && static_cast<size_t>(e.column) <= broken.size())
+      broken[static_cast<size_t>(e.column - 1)] = true;
+  }
   syntax_.clear();
   const int32_t line = raw_.empty() ? 0 : raw_.front().line;
   bool blank = sound;
@@ -271,7 +277,7 @@ CsvPlantReader::Row CsvPlantReader::Next(PlantRec* record, const CsvProblemSink&
       }
       continue;
     }
-    if (!StoreCell(raw_[j], column, field, record, sink)) sound = false;
+    if (broken[j] || !StoreCell(raw_[j], column, field, record, sink)) sound = false;
   }
   if (rows_.fields_dropped() > 0) {
     Tell(sink, line, 0,
