@@ -254,15 +254,24 @@ std::vector<FoundPlant> FindPlants(FileSet& fs, const PlantQuery& query, PlantOr
     FoundPlant plant;
   };
   std::vector<Keyed> found;
-  const int16_t records = RecordCount(fs.Data);
-  for (int16_t n = 1; n < records; ++n) {
-    PlantRec record = ReadPlant(fs, n);
-    if (record.Status != 0 || !QueryMatches(query, record)) continue;
-    std::string key;
-    if (order == PlantOrder::kCommon)
-      key = MakeComKey(FieldText(record, edition::CommonNameField)).view();
-    std::string tail(MakeSciKey(record).view());
-    found.push_back({std::move(key), std::move(tail), {n, std::move(record)}});
+  const int records = RecordCount(fs.Data);
+  // The file is read a run of records at a time, in record order.
+  constexpr int kRun = 128;
+  std::vector<uint8_t> buffer(static_cast<size_t>(kRun) * edition::RecordLength);
+  for (int first = 1; first < records; first += kRun) {
+    const int count = std::min(kRun, records - first);
+    ReadRecords(fs.Data, static_cast<int16_t>(first), count, buffer);
+    for (int i = 0; i < count; ++i) {
+      const auto n = static_cast<int16_t>(first + i);
+      PlantRec record = DecodeRecord(std::span<const uint8_t>(
+          buffer.data() + static_cast<size_t>(i) * edition::RecordLength, edition::RecordLength));
+      if (record.Status != 0 || !QueryMatches(query, record)) continue;
+      std::string key;
+      if (order == PlantOrder::kCommon)
+        key = MakeComKey(FieldText(record, edition::CommonNameField)).view();
+      std::string tail(MakeSciKey(record).view());
+      found.push_back({std::move(key), std::move(tail), {n, std::move(record)}});
+    }
   }
   // Keys compare byte by byte, as the indexes order them; plants found in
   // record order stay so where their keys are equal.
