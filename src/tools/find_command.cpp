@@ -13,6 +13,7 @@
 #include "plants/file_set.hpp"
 #include "platform/cp437.hpp"
 #include "search/plant_query.hpp"
+#include "tools/argument_checks.hpp"
 #include "tools/find_output.hpp"
 #include "tools/util_command.hpp"
 
@@ -141,6 +142,8 @@ int FindCommand(const UtilContext& context, std::span<const std::string> args) {
     }
   }
   if (set.empty()) return usage("find needs SET");
+  if (const std::string problem = CheckExistingSet(set, true); !problem.empty())
+    return context.Tell(problem, kFindTrouble);
 
   FileSet& fs = TheFileSet();
   if (!OpenSetForExport(set, context.report)) return context.Tell("nothing searched", kFindTrouble);

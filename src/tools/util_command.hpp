@@ -33,8 +33,6 @@ struct UtilContext {
 // A file set named on the command line; named with its data extension it is
 // the same set.
 std::string SetName(std::string_view arg);
-// Whether the data file of set name exists.
-bool DataFileExists(std::string_view name);
 // "1 plant", "3 plants".
 std::string Plural(int32_t n, std::string_view what);
 // "25 plants filed, 2 duplicates removed".

@@ -132,7 +132,7 @@ TEST_F(CsvToolTest, FindsCommandLinesThatCannotBeRead) {
   // A set that cannot be searched.
   const ToolRun r = Run({"find", Name("NONE")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Sorry, error detected in opening Data File."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no such file set: " + Name("NONE")), std::string::npos) << r.err;
 }
 
 TEST_F(CsvToolTest, NamesAndCsvComeInUtf8) {
