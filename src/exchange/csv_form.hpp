@@ -68,7 +68,7 @@ struct CsvRawField {
 
 // A break of the quoting rules at a field (column counted from 1).
 struct CsvSyntaxError {
-  int32_t line = 0;
+  int64_t line = 0;
   int column = 0;
   std::string message;
 };
@@ -82,7 +82,7 @@ class CsvRowReader {
   // to errors. fields_dropped tells how many fields past kMaxCsvFields the
   // row had.
   bool Next(std::vector<CsvRawField>* fields, std::vector<CsvSyntaxError>* errors);
-  int32_t fields_dropped() const { return dropped_; }
+  int64_t fields_dropped() const { return dropped_; }
 
  private:
   bool Get(char* c);
@@ -95,8 +95,8 @@ class CsvRowReader {
   TextReader& f_;
   std::string pending_;  // bytes given back, the next one last
   bool started_ = false;
-  int32_t line_ = 1;
-  int32_t dropped_ = 0;
+  int64_t line_ = 1;
+  int64_t dropped_ = 0;
 };
 
 }  // namespace kv

@@ -63,6 +63,27 @@ std::string_view Trim(std::string_view text) {
   return WithoutTrailingBlanks(text);
 }
 
+// A label from the file as a message may show it: characters that are not
+// UTF-8, and control characters, which could move or recolour the text on a
+// terminal, become "?".
+std::string Printable(std::string_view utf8) {
+  std::string shown;
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    const size_t at = pos;
+    char32_t cp = 0;
+    if (!DecodeUtf8(utf8, &pos, &cp)) {
+      shown += '?';
+      pos = at + 1;
+    } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+      shown += '?';
+    } else {
+      shown.append(utf8.substr(at, pos - at));
+    }
+  }
+  return shown;
+}
+
 bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
@@ -92,7 +113,7 @@ bool IsCsvFileName(std::string_view name) {
   return MatchForm(name.substr(name.size() - kExt.size())) == MatchForm(kExt);
 }
 
-void CsvPlantReader::Tell(const CsvProblemSink& sink, int32_t line, int column,
+void CsvPlantReader::Tell(const CsvProblemSink& sink, int64_t line, int column,
                           std::string message) const {
   CsvProblem problem;
   problem.line = line;
@@ -133,7 +154,7 @@ bool CsvPlantReader::ReadHeader(const CsvProblemSink& sink) {
     int field = 0;
     for (int f : kCsvColumnFields)
       if (MatchForm(Label(f)) == wanted) field = f;
-    labels_[j] = field != 0 ? std::string(Label(field)) : std::string(Trim(raw_[j].bytes));
+    labels_[j] = field != 0 ? std::string(Label(field)) : Printable(Trim(raw_[j].bytes));
     if (field == 0) {
       unknown.push_back(static_cast<int>(j) + 1);
       continue;
@@ -257,7 +278,7 @@ CsvPlantReader::Row CsvPlantReader::Next(PlantRec* record, const CsvProblemSink&
       broken[static_cast<size_t>(e.column - 1)] = true;
   }
   syntax_.clear();
-  const int32_t line = raw_.empty() ? 0 : raw_.front().line;
+  const int64_t line = raw_.empty() ? 0 : raw_.front().line;
   bool blank = sound;
   for (const CsvRawField& raw : raw_)
     if (!AllBlank(raw.bytes)) blank = false;

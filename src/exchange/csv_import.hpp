@@ -40,7 +40,7 @@
 namespace kv {
 
 struct CsvProblem {
-  int32_t line = 0;     // from 1; 0 for the file as a whole
+  int64_t line = 0;     // from 1; 0 for the file as a whole
   int column = 0;       // from 1; 0 for the row as a whole
   std::string label;    // the column's label, when it has one
   std::string message;  // what is wrong, and what was expected
@@ -69,7 +69,7 @@ class CsvPlantReader {
   Row Next(PlantRec* record, const CsvProblemSink& sink);
 
  private:
-  void Tell(const CsvProblemSink& sink, int32_t line, int column, std::string message) const;
+  void Tell(const CsvProblemSink& sink, int64_t line, int column, std::string message) const;
   bool CellText(const CsvRawField& raw, int column, const CsvProblemSink& sink,
                 std::string* cp437) const;
   bool StoreCell(const CsvRawField& raw, int column, int field, PlantRec* record,

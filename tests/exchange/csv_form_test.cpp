@@ -89,7 +89,7 @@ TEST_F(CsvRowTest, UsesAreJoinedInSlotOrderAndTheExportFileHasTheHeaderFirst) {
 
 struct Row {
   std::vector<std::string> fields;
-  std::vector<int32_t> lines;
+  std::vector<int64_t> lines;
 };
 
 // The rows of text, with the syntax errors as "line:column".
@@ -117,7 +117,7 @@ TEST(CsvRowReaderTest, RowsAndTheLinesTheirFieldsStartOn) {
     const char* what;
     std::string text;
     std::vector<std::vector<std::string>> rows;
-    std::vector<std::vector<int32_t>> lines;
+    std::vector<std::vector<int64_t>> lines;
   };
   const Case cases[] = {
       {"CR LF rows, the last without its end",
@@ -187,7 +187,7 @@ TEST(CsvRowReaderTest, AHugeFieldOrRowIsCutAndSaysSo) {
   std::vector<CsvSyntaxError> syntax;
   ASSERT_TRUE(rows.Next(&fields, &syntax));
   ASSERT_EQ(fields.size(), kMaxCsvFields);
-  EXPECT_EQ(rows.fields_dropped(), 401 - static_cast<int32_t>(kMaxCsvFields));
+  EXPECT_EQ(rows.fields_dropped(), 401 - static_cast<int64_t>(kMaxCsvFields));
   EXPECT_EQ(fields[0].bytes.size(), kMaxCsvFieldBytes);
   EXPECT_TRUE(fields[0].cut);
   ASSERT_TRUE(rows.Next(&fields, &syntax));

@@ -261,6 +261,11 @@ std::vector<BadFile> BadFiles() {
       {"an unknown label lists the labels",
        kNameLabels + ",Growth Rate,Colour\r\n",
        {"line 1, column E (Colour): an unknown label; expected one of " + kAllLabels}},
+      {"an unknown label is shown without what would move the terminal's text",
+       kNameLabels + ",\x1b[2J\xff\xC2\x9B\r\n",
+       {"line 1, column D (?[2J?"
+        "?): an unknown label; expected one of " +
+        kAllLabels}},
       {"a label twice",
        kNameLabels + ",Growth Rate, growth RATE\r\n",
        {"line 1, column E (Growth Rate): Growth Rate labels column D already; expected each "
