@@ -21,11 +21,14 @@ constexpr uint16_t kStepPointer = 25;  // an arrow down
 
 }  // namespace
 
+bool TextHolds(std::string_view text, std::string_view wanted) {
+  return UpperCase(text).find(UpperCase(wanted)) != std::string::npos;
+}
+
 bool NotesMatch(const PlantRec& search_template, const PlantRec& record) {
   for (int k = 0; k < edition::NoteCount; ++k) {
     if (search_template.Notes[k].empty()) continue;
-    const std::string wanted = UpperCase(search_template.Notes[k].view());
-    if (UpperCase(record.Notes[k].view()).find(wanted) != std::string::npos) return true;
+    if (TextHolds(record.Notes[k].view(), search_template.Notes[k].view())) return true;
   }
   return false;
 }

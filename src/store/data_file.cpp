@@ -146,6 +146,14 @@ void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length)));
 }
 
+void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer) {
+  CheckOpen(f, n);
+  const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(f.record_length);
+  if (count < 1 || buffer.size() < bytes || n < 1) FailIO(f, n, io::kOther);
+  if (n + count > f.record_count) FailIO(f, f.record_count, io::kReadError);
+  Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), bytes));
+}
+
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer) {
   CheckOpen(f, n);
   if (buffer.size() < static_cast<size_t>(f.record_length) || n < 1 || n >= f.record_count)

@@ -75,6 +75,9 @@ static_assert(RecordLength == 286);
 inline constexpr int SciNameFieldCount = 2;
 inline constexpr int CommonNameField = 3;
 
+// Every stored record has all three names. Element 0 is unused.
+inline constexpr std::array<bool, 4> kNameFieldRequired = {false, true, true, true};
+
 // Choice lists of criteria 1..24: Count is the highest code, Texts[c] the
 // text of code c for c = 1..Count (element 0 is "No Choice" in every list
 // and is added by the catalog build). List 0 belongs to no criterion.
