@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
+#include "print/print_record.hpp"
 #include "ui/catalog.hpp"
 #include "ui/meter.hpp"
 #include "ui/system_params.hpp"

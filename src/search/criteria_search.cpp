@@ -3,9 +3,9 @@
 #include <string>
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/record_form.hpp"
 #include "platform/screen.hpp"
+#include "print/print_record.hpp"
 #include "search/criteria_list.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"

@@ -1,11 +1,11 @@
 #include "search/found_list.hpp"
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
 #include "platform/system_info.hpp"
+#include "print/print_record.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/printer_ready.hpp"

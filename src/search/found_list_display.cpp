@@ -1,8 +1,8 @@
 // Showing a found list on the record form.
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_form.hpp"
 #include "platform/screen.hpp"
+#include "print/print_record.hpp"
 #include "search/found_list.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"

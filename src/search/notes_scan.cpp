@@ -1,9 +1,9 @@
 #include "search/notes_scan.hpp"
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
+#include "print/print_record.hpp"
 #include "ui/catalog.hpp"
 #include "ui/meter.hpp"
 #include "ui/strings.hpp"

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "exchange/export_file.hpp"
-#include "exchange/print_file.hpp"
-#include "exchange/print_record.hpp"
-#include "tools/util_tool.hpp"
 #include "limits_support.hpp"
 #include "platform/halt.hpp"
+#include "print/print_file.hpp"
+#include "print/print_record.hpp"
+#include "tools/util_tool.hpp"
 
 namespace kv::limits_test {
 namespace {

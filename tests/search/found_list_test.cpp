@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "../exchange/print_fixture.hpp"
-#include "exchange/print_record.hpp"
+#include "../print/print_fixture.hpp"
+#include "print/print_record.hpp"
 #include "ui/catalog.hpp"
 
 namespace kv::print_test {

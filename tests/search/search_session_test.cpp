@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../plants/record_test_support.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
+#include "print/print_record.hpp"
 #include "search/found_list.hpp"
 #include "shell/main_menu.hpp"
 #include "store/index_ops.hpp"

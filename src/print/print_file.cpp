@@ -1,9 +1,9 @@
-#include "exchange/print_file.hpp"
+#include "print/print_file.hpp"
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
+#include "print/print_record.hpp"
 #include "store/index_ops.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"

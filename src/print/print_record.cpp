@@ -1,4 +1,4 @@
-#include "exchange/print_record.hpp"
+#include "print/print_record.hpp"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // Print File: pages, headings and form feeds of the whole file set, the form
 // choice, the printing break and the printer that is not ready.
-#include "exchange/print_file.hpp"
+#include "print/print_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "exchange/print_record.hpp"
+#include "print/print_record.hpp"
 #include "print_fixture.hpp"
 
 namespace kv::print_test {
