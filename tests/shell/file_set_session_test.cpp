@@ -1,7 +1,5 @@
 // The File menu's New, Open, Close and Info, and Quit and a hang-up with a
 // set open, as whole sessions on the scripted console.
-#include "plants/file_set.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "edition.hpp"
+#include "plants/file_set.hpp"
 #include "plants/plant_record.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/halt.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "crash_harness.hpp"
+#include "../exchange/crash_harness.hpp"
 #include "platform/console.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
