@@ -3,14 +3,13 @@
 // New and Open leave the set open and switch the menus to the open state;
 // Close writes the headers of the three files and switches back. A New or an
 // Open that fails leaves no file set open, the menus as they were.
-#include "plants/file_set.hpp"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "edition.hpp"
+#include "plants/file_set.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
@@ -44,12 +43,7 @@ constexpr int kInfoNumberWidth = 5;
 // The file-set prompts list the data files of the data directory.
 std::string DataFilePattern() { return "*" + std::string(edition::DataExt); }
 
-std::string RightJustified(std::string_view text, int width) {
-  const int pad = width - static_cast<int>(text.size());
-  return std::string(pad > 0 ? pad : 0, ' ') + std::string(text);
-}
-
-std::string Number(int64_t n) { return RightJustified(std::to_string(n), kInfoNumberWidth); }
+std::string Number(int64_t n) { return RightJustify(std::to_string(n), kInfoNumberWidth); }
 
 // Info's figures, from drive sizes that may be far beyond 32 bits.
 struct InfoFigures {
@@ -156,7 +150,7 @@ void ShowFileInfo() {
   const TextPage* labels = IntroPages[kFileInfoPage].get();
   for (int i = 1; i <= kPageLines; ++i) {
     std::string_view label = labels != nullptr ? labels->Line(i).view() : std::string_view{};
-    std::string line = RightJustified(label, kInfoLabelWidth) + values[i];
+    std::string line = RightJustify(label, kInfoLabelWidth) + values[i];
     if (line.size() > width) line.resize(width);
     screen.GotoXY(1, i);
     screen.Write(line);

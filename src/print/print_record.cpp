@@ -4,15 +4,9 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
-#include "platform/printer.hpp"
-#include "platform/screen.hpp"
-#include "platform/services.hpp"
-#include "ui/alert.hpp"
-#include "ui/catalog.hpp"
+#include "print/printer_stream.hpp"
 #include "ui/field_table.hpp"
-#include "ui/keyboard.hpp"
-#include "ui/printer_ready.hpp"
-#include "ui/prompt.hpp"
+#include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 
 namespace kv {
@@ -21,16 +15,6 @@ namespace {
 
 constexpr int kCellLabelWidth = 20;
 constexpr int kCellTextWidth = 15;
-constexpr int kKvwNameWidth = 35;
-constexpr int kKvgNameWidth = 50;
-// The empty use place: KVW 10 underscores and 3 blanks after each use, KVG
-// 14 and 1.
-constexpr int kUseBlankWidth = kGardenLayout ? 14 : 10;
-constexpr int kUseGap = kGardenLayout ? 1 : 3;
-
-// Where the legend of the Print File window shows the break keys.
-constexpr int kLegendX = 5;
-constexpr int kLegendY = 4;
 
 void PadTo(std::string& s, size_t width) {
   if (s.size() < width) s.append(width - s.size(), ' ');
@@ -48,62 +32,33 @@ void CriterionCell(std::string& out, const PlantRec& record, int k) {
 
 void NameLines(std::string& out, const PlantRec& record, bool names_only) {
   const DerivedParams& codes = Derived();
+  // The scientific name: KVW genus and species, KVG its one field.
+  std::string name;
+  for (int i = 1; i <= edition::SciNameFieldCount; ++i) {
+    if (i > 1) name += ' ';
+    name += FieldText(record, i);
+  }
+  name.resize(std::min<size_t>(name.size(), edition::kPrintSciNameWidth));
+  PadTo(name, edition::kPrintSciNameWidth);
   out += codes.ItalicOn.view();
   out += codes.BoldOn.view();
-  if constexpr (!kGardenLayout) {
-    std::string name(FieldText(record, 1));
-    name += ' ';
-    name += FieldText(record, 2);
-    name.resize(std::min<size_t>(name.size(), kKvwNameWidth));
-    PadTo(name, kKvwNameWidth);
-    out += name;
-    out += codes.ItalicOff.view();
-    out += "     ";
-    out += FieldText(record, edition::CommonNameField);
-    out += codes.BoldOff.view();
-    out += kLineEnd;
-  } else {
-    std::string name(FieldText(record, 1));
-    PadTo(name, kKvgNameWidth);
-    out += name;
-    out += codes.ItalicOff.view();
+  out += name;
+  out += codes.ItalicOff.view();
+  if constexpr (edition::kPrintNamesOnTwoLines) {
     out += '(';
-    out += FieldText(record, 3);
+    out += FieldText(record, 3);  // the family
     out += ')';
     out += kLineEnd;
     if (names_only) out += "     ";
-    out += FieldText(record, edition::CommonNameField);
-    out += codes.BoldOff.view();
-    out += kLineEnd;
+  } else {
+    out += "     ";
   }
-}
-
-// Writes a prompt's question at the legend's place, clearing the rest of
-// the line.
-void ShowLegend(int prompt_number) {
-  Screen& screen = TheScreen();
-  screen.GotoXY(kLegendX, kLegendY);
-  screen.Write(PromptTable[prompt_number].Text.view());
-  screen.ClearToEndOfLine();
-}
-
-bool IsOrdinary(const KeyPress& key, char upper) {
-  return !key.Extended && (key.Code == static_cast<uint8_t>(upper) ||
-                           key.Code == static_cast<uint8_t>(upper - 'A' + 'a'));
+  out += FieldText(record, edition::CommonNameField);
+  out += codes.BoldOff.view();
+  out += kLineEnd;
 }
 
 }  // namespace
-
-void SendToPrinter(std::string_view bytes) {
-  if (Printer* printer = Services().printer) printer->Send(bytes);
-}
-
-std::string RightJustify(std::string_view text, int width) {
-  std::string out;
-  if (static_cast<int>(text.size()) < width) out.assign(width - text.size(), ' ');
-  out += text;
-  return out;
-}
 
 std::string RecordPrintout(const PlantRec& record, bool names_only) {
   std::string out;
@@ -123,8 +78,9 @@ std::string RecordPrintout(const PlantRec& record, bool names_only) {
   out += ':';
   out += kLineEnd;
   for (uint8_t code : record.Uses) {
-    out += code == 0 ? std::string(kUseBlankWidth, '_') : ChoiceText(kUsesCriterion, code).str();
-    out.append(kUseGap, ' ');
+    out += code == 0 ? std::string(edition::kPrintEmptyUseWidth, '_')
+                     : ChoiceText(kUsesCriterion, code).str();
+    out.append(edition::kPrintUseGap, ' ');
   }
   out += kLineEnd;
 
@@ -140,28 +96,6 @@ std::string RecordPrintout(const PlantRec& record, bool names_only) {
 
 void PrintRecord(const PlantRec& record, bool names_only) {
   SendToPrinter(RecordPrintout(record, names_only));
-}
-
-bool CheckPrintBreak() {
-  if (!KeyAvailable()) return false;
-  const KeyPress key = ReadKeyPress();
-  if (IsOrdinary(key, 'P')) {
-    ShowLegend(kPromptContinueQuit);
-    for (;;) {
-      const KeyPress answer = ReadKeyPress();
-      if (IsOrdinary(answer, 'Q')) return true;
-      if (IsOrdinary(answer, 'C')) break;
-    }
-    ShowLegend(kPromptPauseQuit);
-  } else if (IsOrdinary(key, 'Q')) {
-    return true;
-  }
-  while (!PrinterReady(0)) {
-    ShowAlert(kAlertPrinterNotResponding);
-    if (AskKey(kPromptContinueQuit, kLegendX, kLegendY) == 2) return true;
-    ShowLegend(kPromptPauseQuit);
-  }
-  return false;
 }
 
 }  // namespace kv

@@ -5,11 +5,11 @@
 #include "edition.hpp"
 #include "plants/record_form.hpp"
 #include "platform/screen.hpp"
-#include "print/print_record.hpp"
 #include "search/criteria_list.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/prompt.hpp"
+#include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
@@ -51,7 +51,7 @@ void ShowCountsOnFirstRow(int32_t in_file, int32_t found) {
 }
 
 void ShowSearchStatus(const PlantRec& search_template, int16_t loaded, int16_t found) {
-  if (!kGardenLayout) {
+  if constexpr (!edition::kSearchStatusAtFoot) {
     ShowCountsOnFirstRow(loaded, found);
     ClearFields();
   } else {

@@ -1,4 +1,5 @@
 // Showing a found list on the record form.
+#include "edition.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_form.hpp"
 #include "platform/screen.hpp"
@@ -13,7 +14,7 @@ namespace kv {
 
 void ShowFoundList(const FoundList& list, int title) {
   Screen& screen = TheScreen();
-  if (!kGardenLayout) {
+  if constexpr (!edition::kSearchStatusAtFoot) {
     screen.GotoXY(1, 1);
     screen.Write(MiscTexts[title].view());
     screen.ClearToEndOfLine();

@@ -13,6 +13,7 @@
 #include "platform/halt.hpp"
 #include "print/print_file.hpp"
 #include "print/print_record.hpp"
+#include "print/printer_stream.hpp"
 #include "tools/util_tool.hpp"
 
 namespace kv::limits_test {

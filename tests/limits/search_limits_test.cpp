@@ -10,6 +10,7 @@
 #include "print/print_record.hpp"
 #include "search/found_list.hpp"
 #include "search/notes_scan.hpp"
+#include "ui/strings.hpp"
 
 namespace kv::limits_test {
 namespace {

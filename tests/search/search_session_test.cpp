@@ -11,6 +11,7 @@
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
 #include "print/print_record.hpp"
+#include "print/printer_stream.hpp"
 #include "search/found_list.hpp"
 #include "shell/main_menu.hpp"
 #include "store/index_ops.hpp"
