@@ -24,9 +24,16 @@
 
 #include "edition.hpp"
 #include "plant_layout.hpp"
-#include "ui/field_table.hpp"
 
 namespace kv {
+
+// The record form's fields by number (form_layout.hpp places them).
+inline constexpr int kFirstCritField = 4;
+inline constexpr int kLastCritField = 26;
+inline constexpr int kFirstUseField = 27;
+inline constexpr int kLastUseField = 31;
+inline constexpr int kFirstNoteField = 32;
+inline constexpr int kLastNoteField = 34;
 
 // The criterion held in the five use slots.
 inline constexpr int kUsesCriterion = 24;

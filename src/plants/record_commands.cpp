@@ -4,6 +4,7 @@
 
 #include "edition.hpp"
 #include "plants/file_set.hpp"
+#include "plants/form_layout.hpp"
 #include "plants/plant_keys.hpp"
 #include "plants/plant_record.hpp"
 #include "plants/record_form.hpp"

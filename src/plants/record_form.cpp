@@ -5,10 +5,10 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
+#include "plants/form_layout.hpp"
 #include "platform/screen.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
-#include "ui/field_table.hpp"
 #include "ui/line_editor.hpp"
 #include "ui/strings.hpp"
 #include "ui/system_params.hpp"

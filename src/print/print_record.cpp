@@ -4,8 +4,8 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
+#include "plants/form_layout.hpp"
 #include "print/printer_stream.hpp"
-#include "ui/field_table.hpp"
 #include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 

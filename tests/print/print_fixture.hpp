@@ -13,6 +13,7 @@
 #include "../store/store_test_support.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
+#include "plants/form_layout.hpp"
 #include "plants/plant_record.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
@@ -22,7 +23,6 @@
 #include "shell/defaults_file.hpp"
 #include "shell/startup.hpp"
 #include "ui/catalog.hpp"
-#include "ui/field_table.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
