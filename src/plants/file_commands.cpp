@@ -1,15 +1,11 @@
-// The File menu's commands: New, Open, Close and Info.
-//
-// New and Open leave the set open and switch the menus to the open state;
-// Close writes the headers of the three files and switches back. A New or an
-// Open that fails leaves no file set open, the menus as they were.
+#include "plants/file_commands.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "edition.hpp"
-#include "plants/file_set.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
@@ -18,7 +14,6 @@
 #include "ui/catalog.hpp"
 #include "ui/file_prompt.hpp"
 #include "ui/keyboard.hpp"
-#include "ui/menus.hpp"
 #include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 #include "ui/text_page.hpp"
@@ -94,7 +89,6 @@ void NewFileSet() {
     ShowAlert(static_cast<AlertNo>(alert));
     return;
   }
-  MenusForOpenFileSet();
   fs.OpenName = UpperCase(name.view());
 }
 
@@ -106,7 +100,6 @@ void OpenFileSet() {
     ShowAlert(static_cast<AlertNo>(alert));
     return;
   }
-  MenusForOpenFileSet();
   fs.OpenName = UpperCase(name.view());
 }
 
@@ -114,7 +107,6 @@ void CloseFileSet() {
   FileSet& fs = TheFileSet();
   CloseSetFiles(fs);
   fs.OpenName.Clear();
-  MenusForClosedFileSet();
 }
 
 void ShowFileInfo() {

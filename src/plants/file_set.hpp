@@ -1,9 +1,10 @@
 // The open file set: one data file of plant records and its two indexes, by
 // scientific-name key and by common-name key.
 //
-// One file set is open at a time; whether one is open is the state of the
-// menus, not a flag here. The Utility commands, which run only while none is
-// open, borrow the same handles for the files they open by name.
+// One file set is open at a time, from a New or Open that succeeded to its
+// Close; the menus follow that state. The Utility commands, which run only
+// while none is open, borrow the same handles for the files they open by
+// name, and a set they work on is never the open one.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct FileSet {
   IndexFile SciIndex;  // key length edition::MaxKeyLength, no duplicates
   IndexFile ComIndex;  // same key length, duplicates allowed
   PStr<80> OpenName;   // the open set's name in capitals, no extension; empty when none
+
+  // Whether a set is open: New or Open gave it its name, Close has not yet
+  // taken it away.
+  bool IsOpen() const { return !OpenName.empty(); }
 };
 
 FileSet& TheFileSet();
@@ -58,11 +63,5 @@ int16_t StorePlant(FileSet& fs, const PlantRec& rec);
 void RewritePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
 // Removes the two keys of rec (stored as record rec_no) and frees the record.
 void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
-
-// The File menu's commands.
-void NewFileSet();
-void OpenFileSet();
-void CloseFileSet();
-void ShowFileInfo();
 
 }  // namespace kv

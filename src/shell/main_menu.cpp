@@ -6,11 +6,8 @@
 #include <string_view>
 
 #include "edition.hpp"
-#include "exchange/export_file.hpp"
-#include "exchange/import_file.hpp"
-#include "exchange/merge.hpp"
-#include "exchange/rebuild.hpp"
-#include "plants/file_set.hpp"
+#include "exchange/exchange_commands.hpp"
+#include "plants/file_commands.hpp"
 #include "plants/record_commands.hpp"
 #include "print/print_file.hpp"
 #include "search/criteria_search.hpp"
@@ -91,7 +88,15 @@ void InitMenuBar() {
     menu.Width = static_cast<uint8_t>(longest + 1);
     menu.Enabled = true;
   }
-  MenusForClosedFileSet();
+  MenusFollowFileSet();
+}
+
+void MenusFollowFileSet() {
+  if (TheFileSet().IsOpen()) {
+    MenusForOpenFileSet();
+  } else {
+    MenusForClosedFileSet();
+  }
 }
 
 int ReadFunctionKey(int lo, int hi) {
@@ -165,7 +170,7 @@ void UtilityMenu() {
 }
 
 void Quit() {
-  if (FileSetIsOpen()) CloseFileSet();
+  if (TheFileSet().IsOpen()) CloseFileSet();
   QuitRequested = true;
 }
 
@@ -191,6 +196,7 @@ void RunMainMenu() {
       default:
         break;  // F6 opens nothing
     }
+    MenusFollowFileSet();
     DrawMenuBar(1);
   } while (!QuitRequested);
 }

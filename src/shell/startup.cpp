@@ -2,7 +2,7 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
-#include "plants/file_set.hpp"
+#include "plants/file_commands.hpp"
 #include "plants/form_layout.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
@@ -80,7 +80,7 @@ int Main() {
       // so that its headers on disk are current. A disk error while closing
       // ends the program with its own report and status.
       try {
-        if (FileSetIsOpen()) CloseFileSet();
+        if (TheFileSet().IsOpen()) CloseFileSet();
       } catch (const ProgramHalt& again) {
         RestoreCursor();
         return again.status;
