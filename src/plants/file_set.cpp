@@ -1,8 +1,7 @@
-// The files of a file set and the steps that keep a plant's record and its two
-// keys together.
+#include "plants/file_set.hpp"
+
 #include <string>
 
-#include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
 #include "platform/services.hpp"
 #include "store/index_ops.hpp"
@@ -86,13 +85,36 @@ int16_t StorePlant(FileSet& fs, const PlantRec& rec) {
   return rec_no;
 }
 
-void RewritePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec) {
+namespace {
+
+// Files record rec_no under new_key instead of old_key, unless they are the
+// same.
+void MoveKey(IndexFile& ix, int16_t rec_no, const IndexKey& old_key, const IndexKey& new_key) {
+  if (new_key == old_key) return;
+  IndexKey key = old_key;
+  int16_t n = rec_no;
+  RemoveKey(ix, n, key);
+  key = new_key;
+  n = rec_no;
+  InsertKey(ix, n, key);
+}
+
+}  // namespace
+
+void RekeyPlant(FileSet& fs, int16_t rec_no, const PlantRec& before, const PlantRec& rec) {
   const RecordBytes bytes = EncodeRecord(rec);
   WriteRecord(fs.Data, rec_no, bytes);
+  MoveKey(fs.SciIndex, rec_no, MakeSciKey(before), MakeSciKey(rec));
+  MoveKey(fs.ComIndex, rec_no, MakeComKey(before.CommonName.view()),
+          MakeComKey(rec.CommonName.view()));
 }
 
 void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec) {
-  IndexKey key = MakeSciKey(rec);
+  ErasePlant(fs, rec_no, MakeSciKey(rec), rec);
+}
+
+void ErasePlant(FileSet& fs, int16_t rec_no, const IndexKey& sci_key, const PlantRec& rec) {
+  IndexKey key = sci_key;
   int16_t n = rec_no;
   RemoveKey(fs.SciIndex, n, key);
   key = MakeComKey(rec.CommonName.view());

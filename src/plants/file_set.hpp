@@ -54,14 +54,23 @@ int OpenSetFiles(FileSet& fs, std::string_view base);
 // Closes the data file, then both indexes, writing their headers.
 void CloseSetFiles(FileSet& fs);
 
+// A plant's record and its two keys change together, through these three
+// steps alone: the record is filed under the scientific-name key and the
+// common-name key of its names (plant_keys.hpp), in that order.
+
 // Record rec_no of the data file decoded as a plant.
 PlantRec ReadPlant(FileSet& fs, int16_t rec_no);
 // Stores rec as a new record and enters its two keys; the caller has made
 // sure the scientific name is new and the record count below its limit.
 int16_t StorePlant(FileSet& fs, const PlantRec& rec);
-// Rewrites record rec_no in place; the keys are the caller's concern.
-void RewritePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
+// Rewrites record rec_no, filed so far under the keys of before, with rec;
+// a key whose name changed leaves its index and goes in again under the new
+// name. The caller has made sure that a changed scientific name is not filed
+// already.
+void RekeyPlant(FileSet& fs, int16_t rec_no, const PlantRec& before, const PlantRec& rec);
 // Removes the two keys of rec (stored as record rec_no) and frees the record.
 void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
+// The same for a plant filed under sci_key, the key its index holds for it.
+void ErasePlant(FileSet& fs, int16_t rec_no, const IndexKey& sci_key, const PlantRec& rec);
 
 }  // namespace kv

@@ -133,19 +133,7 @@ inline void RunStep(FileSet& fs, const std::string& base, const Step& step, SetM
       if (n == 0) throw std::runtime_error("plant to modify not filed");
       const PlantRec old_rec = ScriptPlant(step.plant, version);
       const PlantRec new_rec = ScriptPlant(step.plant, version + 1);
-      RewritePlant(fs, n, new_rec);
-      int16_t r = n;
-      IndexKey key = MakeSciKey(old_rec);
-      RemoveKey(fs.SciIndex, r, key);
-      key = MakeSciKey(new_rec);
-      r = n;
-      InsertKey(fs.SciIndex, r, key);
-      key = MakeComKey(old_rec.CommonName.view());
-      r = n;
-      RemoveKey(fs.ComIndex, r, key);
-      key = MakeComKey(new_rec.CommonName.view());
-      r = n;
-      InsertKey(fs.ComIndex, r, key);
+      RekeyPlant(fs, n, old_rec, new_rec);
       model[step.plant] = version + 1;
       return;
     }
