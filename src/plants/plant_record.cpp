@@ -105,6 +105,4 @@ void SetFieldCode(PlantRec& rec, int f, uint8_t code) {
   }
 }
 
-bool HasCancelMarker(const PlantRec& rec) { return FirstNameField(rec) == kCancelMarker; }
-
 }  // namespace kv

@@ -49,8 +49,7 @@ bool DataFileFull(const DataFile& data) {
 bool EditUntilConfirmed(PlantRec& rec) {
   for (;;) {
     uint8_t last_crit = 0;
-    EditRecord(rec, 1, kFormFieldCount, last_crit);
-    if (HasCancelMarker(rec)) return false;
+    if (EditRecord(rec, 1, kFormFieldCount, last_crit) == EditEnd::kCancelled) return false;
     int answer = Ask(kPromptIsThisCorrect);
     if (answer == kYes && !RequiredNamesPresent(rec)) {
       ShowAlert(kAlertNamesBlank);

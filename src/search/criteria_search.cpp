@@ -82,8 +82,9 @@ void CriteriaDialogue(const FoundList& full, int16_t loaded) {
       ShowSearchStatus(search_template, loaded, found);
       const PlantRec before = search_template;
       uint8_t last_entry = 0;
-      EditRecord(search_template, kFirstTemplateField, kLastTemplateField, last_entry);
-      if (HasCancelMarker(search_template)) {
+      const EditEnd end =
+          EditRecord(search_template, kFirstTemplateField, kLastTemplateField, last_entry);
+      if (end == EditEnd::kCancelled) {
         search_template = before;
         ShowSearchStatus(search_template, loaded, found);
       } else if (TemplateHasChoice(search_template)) {

@@ -92,11 +92,11 @@ TEST(PlantRecordKvgTest, FamilyMayBeEmpty) {
   EXPECT_FALSE(RequiredNamesPresent(rec));
 }
 
-TEST(PlantRecordKvgTest, CancelMarkerGoesIntoTheScientificName) {
+TEST(PlantRecordKvgTest, TheFirstNameFieldIsTheScientificName) {
   PlantRec rec = SamplePlant();
-  FirstNameField(rec) = kCancelMarker;
-  EXPECT_EQ(rec.SciName.view(), "ESCAPE PRESSED");
-  EXPECT_TRUE(HasCancelMarker(rec));
+  FirstNameField(rec) = "Quercus alba";
+  EXPECT_EQ(rec.SciName.view(), "Quercus alba");
+  EXPECT_EQ(FieldText(rec, 1), "Quercus alba");
 }
 
 }  // namespace

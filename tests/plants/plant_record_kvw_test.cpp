@@ -110,12 +110,11 @@ TEST(PlantRecordKvwTest, RequiredNamesAreGenusSpeciesAndCommonName) {
   }
 }
 
-TEST(PlantRecordKvwTest, CancelMarkerGoesIntoTheGenus) {
+TEST(PlantRecordKvwTest, TheFirstNameFieldIsTheGenus) {
   PlantRec rec = SamplePlant();
-  EXPECT_FALSE(HasCancelMarker(rec));
-  FirstNameField(rec) = kCancelMarker;
-  EXPECT_EQ(rec.Genus.view(), "ESCAPE PRESSED");
-  EXPECT_TRUE(HasCancelMarker(rec));
+  FirstNameField(rec) = "Quercus";
+  EXPECT_EQ(rec.Genus.view(), "Quercus");
+  EXPECT_EQ(FieldText(rec, 1), "Quercus");
 }
 
 }  // namespace

@@ -314,6 +314,34 @@ TEST_F(RecordCommandsTest, AddEscLeavesNothingStored) {
   ExpectSound();
 }
 
+// Only Esc cancels the editor: a plant whose scientific name is typed as
+// "ESCAPE PRESSED" is stored by Add and by Modify like any other.
+TEST_F(RecordCommandsTest, AScientificNameTypedAsEscapePressedIsStored) {
+  // KVW capitalises the genus it stores; KVG keeps the name as typed.
+  const PlantRec odd = Plant(kIsKvw ? "ESCAPE PRESSED" : "ESCAPE", kIsKvw ? "alba" : "PRESSED", "");
+  const std::string stored_name = kIsKvw ? "Escape pressed" : "ESCAPE PRESSED";
+  const std::string typed = kIsKvw ? NameKeys("ESCAPE PRESSED", "alba", "Odd Plant")
+                                   : NameKeys("ESCAPE", "PRESSED", "Odd Plant");
+  Add(typed + "{C-z}yn");
+  ASSERT_EQ(LiveRecordCount(Set().Data), 1);
+  const PlantRec added = ReadPlant(Set(), 1);
+  EXPECT_EQ(FieldText(added, 1), stored_name);
+  EXPECT_EQ(Find(odd), 1);
+  ExpectSound();
+  ErasePlant(Set(), 1, added);
+
+  Store(Plant("Acer", "rubrum", "Red Maple"));
+  const std::string retyped =
+      kIsKvw ? RetypeSciKeys("ESCAPE PRESSED", "alba") : RetypeSciKeys("ESCAPE", "PRESSED");
+  Modify(SciKeys("Acer", "rubrum") + "y" + retyped + "{C-z}y" + "q" + "q" + "n");
+  EXPECT_EQ(Find(Plant("Acer", "rubrum", "")), 0);
+  EXPECT_EQ(Find(odd), 1);
+  const PlantRec modified = ReadPlant(Set(), 1);
+  EXPECT_EQ(FieldText(modified, 1), stored_name);
+  EXPECT_EQ(CommonNameOf(modified).view(), "Red Maple");
+  ExpectSound();
+}
+
 TEST_F(RecordCommandsTest, ModifyOfACriterionRewritesInPlace) {
   StoreFour();
   // Written out first, so that the files can be compared byte for byte.

@@ -23,6 +23,10 @@ namespace {
 
 using record_test::kIsKvw;
 
+// A text that stands for no plant: a cancelled edit must not leave it on a
+// screen or a printout.
+constexpr std::string_view kCancelText = "ESCAPE PRESSED";
+
 // The keys that answer EnterSciName.
 std::string SciKeys(std::string_view genus, std::string_view species) {
   if (kIsKvw) return std::string(genus) + "{Enter}" + std::string(species) + "{Enter}";
@@ -313,10 +317,10 @@ TEST_F(SearchSessionTest, EscWhileEditingTheTemplateCancelsThatEditAndSearchesNo
   search_template.Crit[0] = 1;
   EXPECT_EQ(Printed(), CriteriaPrintout(search_template,
                                         {"White Oak", "Red Maple", "Sugar Maple", "River Birch"}));
-  EXPECT_EQ(Printed().find(kCancelMarker), std::string::npos);
+  EXPECT_EQ(Printed().find(kCancelText), std::string::npos);
   // Esc in the first edit: nothing is searched, the marker is never shown.
   const std::string screen = SearchUntilWaiting("{F4}", "1{Esc}");
-  EXPECT_EQ(screen.find(kCancelMarker), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kCancelText), std::string::npos) << screen;
   EXPECT_NE(screen.find("Plants found:    0"), std::string::npos) << screen;
 }
 
@@ -425,7 +429,7 @@ TEST_F(SearchSessionTest, NotesThatMatchNothingOrEscGiveAnEmptyList) {
   EXPECT_NE(empty.find("Alert Number: 23"), std::string::npos) << empty;
   const std::string cancelled = SearchUntilWaiting("{F5}", "red{Esc}d");
   EXPECT_NE(cancelled.find("Alert Number: 23"), std::string::npos) << cancelled;
-  EXPECT_EQ(cancelled.find(kCancelMarker), std::string::npos) << cancelled;
+  EXPECT_EQ(cancelled.find(kCancelText), std::string::npos) << cancelled;
   Search("{F5}", "red{Esc}d p q n");
   Search("{F5}", "red{C-z}r{C-z}d q n");  // R: an empty template, nothing searched
   EXPECT_EQ(Printed(), "");
