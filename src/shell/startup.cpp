@@ -16,6 +16,7 @@
 #include "ui/menus.hpp"
 #include "ui/meter.hpp"
 #include "ui/system_params.hpp"
+#include "ui/ui_state.hpp"
 #include "ui/window.hpp"
 
 namespace kv {
@@ -94,11 +95,8 @@ int Main() {
 
 void ResetProgramState() {
   TheScreen().Reset();
-  InitWindows();
-  ResetParams();
-  ClearParamLayout();
+  ResetUiState();
   ResetFileEngine();
-  ResetMenuBar();
   ResetFileSet();
   FreeHelpPages();
   QuitRequested = false;

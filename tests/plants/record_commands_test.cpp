@@ -18,7 +18,6 @@
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
 #include "record_test_support.hpp"
-#include "shell/main_menu.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
 #include "ui/window.hpp"
@@ -78,7 +77,6 @@ class RecordCommandsTest : public record_test::FormTest {
     FormTest::SetUp();
     ResetFileEngine();
     ASSERT_EQ(CreateSetFiles(TheFileSet(), kSetName), 0);
-    MenusForOpenFileSet();
   }
   void TearDown() override {
     if (TheFileSet().Data.file) CloseSetFiles(TheFileSet());
@@ -93,12 +91,19 @@ class RecordCommandsTest : public record_test::FormTest {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Chooses Record menu item `item` ("{F2}" Add, "{F3}" Modify, "{F4}"
-  // Delete) and answers with keys, which must all be used; the command must
-  // leave no window open.
+  // Runs the command of Record menu item `item` ("{F2}" Add, "{F3}" Modify,
+  // "{F4}" Delete) and answers with keys, which must all be used; the command
+  // must leave no window open.
   void Record(std::string_view item, std::string_view keys) {
-    Keys(std::string(item) + std::string(keys));
-    RecordMenu();
+    Keys(keys);
+    if (item == "{F2}") {
+      AddRecords();
+    } else if (item == "{F3}") {
+      ModifyRecords();
+    } else {
+      ASSERT_EQ(item, "{F4}");
+      DeleteRecords();
+    }
     ExpectKeysUsed();
     EXPECT_EQ(WindowDepth(), 0);
   }

@@ -20,8 +20,7 @@
 #include "platform/script_console.hpp"
 #include "platform/services.hpp"
 #include "platform/system_info.hpp"
-#include "shell/defaults_file.hpp"
-#include "shell/startup.hpp"
+#include "support/below_shell.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
@@ -60,7 +59,7 @@ class CommandTest : public store_test::EngineTest {
   void TearDown() override {
     if (TheFileSet().Data.file) CloseSetFiles(TheFileSet());
     TheFileSet().OpenName.Clear();
-    ResetProgramState();
+    ResetBelowShell();
     Services().console = saved_.console;
     Services().printer = saved_.printer;
     Services().system = saved_.system;
@@ -76,7 +75,7 @@ class CommandTest : public store_test::EngineTest {
 
   // The program's tables as start-up leaves them.
   static void StartProgram() {
-    ResetProgramState();
+    ResetBelowShell();
     FillFormLayout();
     BuildCatalogs();
     BuildChoiceCatalog();

@@ -1,4 +1,4 @@
-// The Search menu's commands driven key by key on a started program: the
+// The Search menu's commands driven key by key, as the menu runs them: the
 // name searches, the criteria search and the notes search, with what they
 // show and print.
 #include <gtest/gtest.h>
@@ -12,8 +12,10 @@
 #include "plants/plant_keys.hpp"
 #include "print/print_record.hpp"
 #include "print/printer_stream.hpp"
+#include "search/criteria_search.hpp"
 #include "search/found_list.hpp"
-#include "shell/main_menu.hpp"
+#include "search/name_search.hpp"
+#include "search/notes_search.hpp"
 #include "store/index_ops.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
@@ -63,7 +65,6 @@ class SearchSessionTest : public record_test::FormTest {
     ResetFileEngine();
     ASSERT_EQ(CreateSetFiles(TheFileSet(), "TREES"), 0);
     TheFileSet().OpenName = "TREES";
-    MenusForOpenFileSet();
   }
   void TearDown() override {
     if (TheFileSet().Data.file) CloseSetFiles(TheFileSet());
@@ -111,18 +112,33 @@ class SearchSessionTest : public record_test::FormTest {
     return out;
   }
 
-  // Chooses Search menu item `item` and answers with keys, which must all be
-  // used; the command must leave no window open.
+  // The command of Search menu item `item`: "{F2}" scientific name, "{F3}"
+  // common name, "{F4}" criteria, "{F5}" notes.
+  static void RunItem(std::string_view item) {
+    if (item == "{F2}") {
+      SearchBySciName();
+    } else if (item == "{F3}") {
+      SearchByComName();
+    } else if (item == "{F4}") {
+      SearchByCriteria();
+    } else {
+      ASSERT_EQ(item, "{F5}");
+      SearchByNotes();
+    }
+  }
+
+  // Runs the command of Search menu item `item` and answers with keys, which
+  // must all be used; the command must leave no window open.
   void Search(std::string_view item, std::string_view keys) {
-    Keys(std::string(item) + std::string(keys));
-    SearchMenu();
+    Keys(keys);
+    RunItem(item);
     ExpectKeysUsed();
     EXPECT_EQ(WindowDepth(), 0);
   }
   // The same, stopping where the command waits after the keys.
   std::string SearchUntilWaiting(std::string_view item, std::string_view keys) {
-    Keys(std::string(item) + std::string(keys));
-    RunUntilWaiting([] { SearchMenu(); });
+    Keys(keys);
+    RunUntilWaiting([item] { RunItem(item); });
     std::string screen = TheScreen().Dump();
     InitWindows();  // the windows the command left open are dropped
     return screen;
