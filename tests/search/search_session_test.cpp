@@ -158,8 +158,14 @@ class SearchSessionTest : public record_test::FormTest {
     out += Stream("<B>Criteria selected plants:<b>\n");
     for (size_t i = 0; i < commons.size(); ++i) {
       out += RecordPrintout(Tree(commons[i]), false);
-      if (i + 1 < commons.size() && (i + 2) % 3 == 0)
-        out += FoundListPageBreak(misc::kPlantsSelectedPrint, static_cast<int>(i + 2) / 3 + 1);
+      if (i + 1 < commons.size() && (i + 2) % 3 == 0) {
+        // Pages 2 and up; a page number below 10 is two blanks and its digit.
+        const std::string page = "  " + std::to_string((i + 2) / 3 + 1);
+        out += kIsKvw
+                   ? Stream("<F><B>Arbolex  Plants Selected by Criteria\nPage:" + page + "\n\n")
+                   : Stream("<F>\n<B>Florilex  Plants Selected by Criteria          Page:" + page +
+                            "\n\n");
+      }
     }
     out += kIsKvw ? "\f" : "\f\r\n";
     return out;
