@@ -9,6 +9,8 @@
 // not, and either outcome is sound.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -476,6 +478,17 @@ inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun&
   }
   CloseSetFiles(fs);
   count();
+}
+
+// After a stop, the set as it was left (opened, no rebuild) must not have
+// lost a plant, nor lose one to the next Add (it may refuse it); with the
+// indexes rebuilt it must be sound in every respect.
+inline void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
+  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
+              rebuilt.Summary(fault + ", rebuilt").c_str());
+  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
+  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
+      << rebuilt.Summary(fault + ", rebuilt");
 }
 
 }  // namespace kv::reliability_test
