@@ -6,6 +6,8 @@
 // command.
 #pragma once
 
+#include <string_view>
+
 #include "plants/file_set.hpp"
 
 namespace kv {
@@ -14,6 +16,10 @@ namespace kv {
 void NewFileSet();
 // File, Open: an existing set, named at the prompt.
 void OpenFileSet();
+// Opens the set named on the command line exactly as File, Open opens the
+// one typed at its prompt, alerts included (ui/file_prompt.hpp says how the
+// name is taken).
+void OpenFileSetNamed(std::string_view given);
 // File, Close (and Quit or a hang-up with a set open).
 void CloseFileSet();
 // File, Info: the open set's counts, the room on the data drive, the

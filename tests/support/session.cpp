@@ -31,6 +31,7 @@ class Session::DelegatingConsole final : public Console {
   uint16_t CursorShape() override { return script_.CursorShape(); }
   void SetCursorShape(uint16_t shape) override { script_.SetCursorShape(shape); }
   void SetDisplayType(int display_type) override { script_.SetDisplayType(display_type); }
+  void SetTitle(std::string_view title) override { script_.SetTitle(title); }
 
  private:
   void HangUpIfDry() {
@@ -78,7 +79,7 @@ SessionResult Session::Execute(std::string_view script, bool expect_idle) {
   platform_.printer().bytes.clear();
   SessionResult result;
   try {
-    result.status = Main();
+    result.status = Main(set_name_);
     if (expect_idle) result.failure = "expected the program to wait for a key, but it ended";
   } catch (const ScriptExhausted& e) {
     result.ran_dry = true;
@@ -91,6 +92,7 @@ SessionResult Session::Execute(std::string_view script, bool expect_idle) {
   result.page = TheScreen().Page();
   result.bells = keys.Bells();
   result.printer = platform_.printer().bytes;
+  result.titles = keys.Titles();
   if (!result.failure.empty()) ADD_FAILURE() << result;
   return result;
 }
