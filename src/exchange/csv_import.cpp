@@ -8,6 +8,7 @@
 #include "plant_layout.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
+#include "plants/plant_record.hpp"
 #include "platform/cp437.hpp"
 #include "platform/services.hpp"
 
@@ -145,7 +146,7 @@ bool CsvPlantReader::ReadHeader(const CsvProblemSink& sink) {
   }
   fields_.assign(raw_.size(), 0);
   labels_.assign(raw_.size(), "");
-  std::vector<int> column_of(kFormFieldCount + 1, 0);
+  std::vector<int> column_of(kLastNoteField + 1, 0);
   int recognised = 0;
   std::vector<int> unknown;
   for (size_t j = 0; j < raw_.size(); ++j) {

@@ -57,7 +57,4 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
 // write, close.
 ExportResult ExportSet(std::string_view name, ExportForm form, ExchangeReport& report);
 
-// The Utility, Export command.
-void ExportFile();
-
 }  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/byte_order.hpp"
+
 namespace kv {
 namespace {
 
@@ -33,9 +35,7 @@ std::string_view GetString(const RecordBytes& in, int offset, int capacity) {
 
 RecordBytes EncodeRecord(const PlantRec& rec) {
   RecordBytes out{};
-  auto status = static_cast<uint16_t>(rec.Status);
-  out[edition::StatusOffset] = static_cast<uint8_t>(status & 0xFF);
-  out[edition::StatusOffset + 1] = static_cast<uint8_t>(status >> 8);
+  PutInt16LE(out.data() + edition::StatusOffset, rec.Status);
   for (int i = 1; i <= 3; ++i) {
     PutString(out, edition::NameFieldOffset[i], edition::NameFieldSize[i], NameField(rec, i).text);
   }
@@ -52,8 +52,7 @@ PlantRec DecodeRecord(std::span<const uint8_t> bytes) {
   std::copy_n(bytes.begin(), std::min(bytes.size(), in.size()), in.begin());
 
   PlantRec rec;
-  rec.Status =
-      static_cast<int16_t>(in[edition::StatusOffset] | (in[edition::StatusOffset + 1] << 8));
+  rec.Status = GetInt16LE(in.data() + edition::StatusOffset);
   for (int i = 1; i <= 3; ++i) {
     SetNameField(rec, i, GetString(in, edition::NameFieldOffset[i], edition::NameFieldSize[i]));
   }
@@ -104,7 +103,5 @@ void SetFieldCode(PlantRec& rec, int f, uint8_t code) {
     rec.Uses[f - kFirstUseField] = code;
   }
 }
-
-bool HasCancelMarker(const PlantRec& rec) { return FirstNameField(rec) == kCancelMarker; }
 
 }  // namespace kv

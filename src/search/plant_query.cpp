@@ -8,6 +8,7 @@
 #include "plant_layout.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/plant_keys.hpp"
+#include "plants/plant_record.hpp"
 #include "search/notes_scan.hpp"
 
 namespace kv {
@@ -134,7 +135,7 @@ int FindCriterionLabel(std::string_view text, std::string* error) {
   if (found.empty()) {
     // A label of the form that has no choices is told apart.
     const std::string wanted = MatchForm(text);
-    for (int f = 1; f <= kFormFieldCount; ++f) {
+    for (int f = 1; f <= kLastNoteField; ++f) {
       if (!Label(f).empty() && MatchForm(Label(f)) == wanted && ChoiceListOfField(f) == 0) {
         *error = std::string(Label(f)) +
                  " has no choices; --name finds text in the names, --notes words in the notes";

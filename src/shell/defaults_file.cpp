@@ -207,41 +207,4 @@ void WriteDefaultsFile() {
   if (writer->Close() != io::kOk) files.RemoveFile(name);
 }
 
-void ApplyVideoParams() {
-  const SystemParams& p = Params();
-  Services().console->SetDisplayType(p.DisplayType);
-  // A new text mode starts from a cleared page with the standard attribute.
-  TheScreen().Reset();
-  // Snow control and direct video are kept and shown; the terminal has no
-  // use for them.
-  TheScreen().SetTextBackground(p.DesktopColor);
-  Derived().DialPointer = p.DialPointerCode;
-}
-
-void SetDataLocation() {
-  const SystemParams& p = Params();
-  Derived().DataDrivePrefix.Clear();
-  if (p.DataDrive != 0) {
-    const char drive[] = {static_cast<char>('@' + p.DataDrive), ':'};
-    Derived().DataDrivePrefix = std::string_view(drive, 2);
-  }
-  Derived().DataPath = p.DataPath;
-}
-
-void BuildPrinterCodes() {
-  auto build = [](const std::array<uint8_t, 3>& codes) {
-    PStr<3> s;
-    for (uint8_t code : codes) {
-      const char c = static_cast<char>(code);
-      if (edition::kPrinterCodesKeepNul || code != 0) s += std::string_view(&c, 1);
-    }
-    return s;
-  };
-  const SystemParams& p = Params();
-  Derived().ItalicOn = build(p.ItalicOnCodes);
-  Derived().ItalicOff = build(p.ItalicOffCodes);
-  Derived().BoldOn = build(p.BoldOnCodes);
-  Derived().BoldOff = build(p.BoldOffCodes);
-}
-
 }  // namespace kv

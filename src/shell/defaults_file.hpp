@@ -76,14 +76,4 @@ void LoadDefaults();
 // command can try again.
 void WriteDefaultsFile();
 
-// The display type's text mode, the video switches, the desktop colour as the
-// current background and the meter's pointer.
-void ApplyVideoParams();
-
-// DataDrivePrefix and the working data path.
-void SetDataLocation();
-
-// The printer control strings from the code parameters.
-void BuildPrinterCodes();
-
 }  // namespace kv

@@ -15,7 +15,8 @@
 //   offset 2  2 bytes          Child: subtree between this item and the next, 0 in a leaf
 //   offset 4  1 byte           KeyLen, 0 to KeyLength
 //   offset 5  KeyLength bytes  the key; only the first KeyLen are meaningful
-// All 16 item slots are always written; slots after ItemCount hold leftovers.
+// All 16 item slots are always written: the slots after ItemCount, and the
+// key bytes after KeyLen, as zeros, so that the same tree gives the same bytes.
 // Neither KeyLength nor whether duplicates are allowed is stored in the file.
 //
 // The cache has five slots shared by all open indexes, identified by (owner
@@ -40,6 +41,8 @@ namespace kv {
 
 inline constexpr int kPageCapacity = 16;
 inline constexpr int kOrder = 8;
+// A split makes two pages of kOrder items and a merge one full page.
+static_assert(kPageCapacity == 2 * kOrder);
 inline constexpr int kPathLength = 5;
 inline constexpr int kCacheSize = 5;
 inline constexpr int MaxKeyLength = edition::MaxKeyLength;

@@ -113,25 +113,26 @@ bool InsertInto(IndexFile& ix, int16_t p, int depth, int16_t rec_no, const Index
     MarkPageDirty(page);
     return false;
   }
-  // Split: of the 17 items in order, the first 8 stay, the 9th passes up and
-  // the last 8 go to the new page.
+  // Split: of the 2 * kOrder + 1 items in order (the full page and up), the
+  // first kOrder stay, the next passes up and the last kOrder go to the new
+  // page.
   int16_t q_no = 0;
   IndexPage& q = AllocatePage(ix, q_no);
   IndexItem pass;
   if (r < kOrder) {
-    pass = page.Item(8);
-    for (int i = 9; i <= 16; ++i) Move(q, i - 8, page, i);
-    for (int i = 7; i >= r + 1; --i) Move(page, i + 1, page, i);
+    pass = page.Item(kOrder);
+    for (int i = kOrder + 1; i <= kPageCapacity; ++i) Move(q, i - kOrder, page, i);
+    for (int i = kOrder - 1; i >= r + 1; --i) Move(page, i + 1, page, i);
     page.Item(r + 1) = up;
   } else if (r == kOrder) {
     pass = up;
-    for (int i = 9; i <= 16; ++i) Move(q, i - 8, page, i);
+    for (int i = kOrder + 1; i <= kPageCapacity; ++i) Move(q, i - kOrder, page, i);
   } else {
     const int r2 = r - kOrder;
-    pass = page.Item(9);
-    for (int i = 10; i <= r; ++i) Move(q, i - 9, page, i);
+    pass = page.Item(kOrder + 1);
+    for (int i = kOrder + 2; i <= r; ++i) Move(q, i - (kOrder + 1), page, i);
     q.Item(r2) = up;
-    for (int i = r + 1; i <= 16; ++i) Move(q, i - 8, page, i);
+    for (int i = r + 1; i <= kPageCapacity; ++i) Move(q, i - kOrder, page, i);
   }
   page.ItemCount = kOrder;
   q.ItemCount = kOrder;
@@ -157,22 +158,24 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     if (s_no == p_no || s_no == q_no) BadPage(ix, p_no);
     IndexPage& s = FetchPage(ix, s_no);
     if (s.ItemCount < kOrder) BadPage(ix, s_no);
-    const int k = (s.ItemCount - 7) / 2;
-    q.Item(8) = p.Item(r);
-    q.Item(8).Child = s.LeftChild;
+    // Q's kOrder - 1 items, the separator and S's items shared out evenly.
+    const int k = (s.ItemCount - (kOrder - 1)) / 2;
+    q.Item(kOrder) = p.Item(r);
+    q.Item(kOrder).Child = s.LeftChild;
     if (k > 0) {
-      for (int i = 1; i <= k - 1; ++i) Move(q, 8 + i, s, i);
+      for (int i = 1; i <= k - 1; ++i) Move(q, kOrder + i, s, i);
       IndexItem middle = s.Item(k);
       s.LeftChild = middle.Child;
       middle.Child = s_no;
       p.Item(r) = middle;
       for (int i = k + 1; i <= s.ItemCount; ++i) Move(s, i - k, s, i);
       s.ItemCount = static_cast<uint8_t>(s.ItemCount - k);
-      q.ItemCount = static_cast<uint8_t>(7 + k);
+      q.ItemCount = static_cast<uint8_t>(kOrder - 1 + k);
       too_small = false;
       MarkPageDirty(s);
     } else {
-      for (int i = 1; i <= 8; ++i) Move(q, 8 + i, s, i);
+      // S holds kOrder items: Q, the separator and S fill one page.
+      for (int i = 1; i <= kOrder; ++i) Move(q, kOrder + i, s, i);
       for (int i = r + 1; i <= p.ItemCount; ++i) Move(p, i - 1, p, i);
       q.ItemCount = kPageCapacity;
       --p.ItemCount;
@@ -187,9 +190,9 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     IndexPage& s = FetchPage(ix, s_no);
     if (s.ItemCount < kOrder) BadPage(ix, s_no);
     int n = s.ItemCount + 1;
-    const int k = (n - 8) / 2;
+    const int k = (n - kOrder) / 2;
     if (k > 0) {
-      for (int i = 7; i >= 1; --i) Move(q, i + k, q, i);
+      for (int i = kOrder - 1; i >= 1; --i) Move(q, i + k, q, i);
       q.Item(k) = p.Item(r);
       q.Item(k).Child = q.LeftChild;
       n -= k;
@@ -198,13 +201,13 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
       p.Item(r) = s.Item(n);
       p.Item(r).Child = q_no;
       s.ItemCount = static_cast<uint8_t>(n - 1);
-      q.ItemCount = static_cast<uint8_t>(7 + k);
+      q.ItemCount = static_cast<uint8_t>(kOrder - 1 + k);
       too_small = false;
       MarkPageDirty(q);
     } else {
-      s.Item(9) = p.Item(r);
-      s.Item(9).Child = q.LeftChild;
-      for (int i = 1; i <= 7; ++i) Move(s, 9 + i, q, i);
+      s.Item(kOrder + 1) = p.Item(r);
+      s.Item(kOrder + 1).Child = q.LeftChild;
+      for (int i = 1; i <= kOrder - 1; ++i) Move(s, kOrder + 1 + i, q, i);
       s.ItemCount = kPageCapacity;
       --p.ItemCount;
       ReleasePage(q);

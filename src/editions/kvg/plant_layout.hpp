@@ -239,7 +239,7 @@ void SetNameField(PlantRec& rec, int i, std::string_view text);
 // family may be empty).
 bool RequiredNamesPresent(const PlantRec& rec);
 
-// The field that takes the form's cancel marker: SciName.
+// The first name field, where a scientific name begins: SciName.
 inline PStr<50>& FirstNameField(PlantRec& rec) { return rec.SciName; }
 inline const PStr<50>& FirstNameField(const PlantRec& rec) { return rec.SciName; }
 

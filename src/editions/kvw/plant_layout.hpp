@@ -236,7 +236,7 @@ void SetNameField(PlantRec& rec, int i, std::string_view text);
 // The names every stored record must have: Genus, Species and CommonName.
 bool RequiredNamesPresent(const PlantRec& rec);
 
-// The field that takes the form's cancel marker: Genus.
+// The first name field, where a scientific name begins: Genus.
 inline PStr<15>& FirstNameField(PlantRec& rec) { return rec.Genus; }
 inline const PStr<15>& FirstNameField(const PlantRec& rec) { return rec.Genus; }
 

@@ -1,7 +1,5 @@
 // The File menu's New, Open, Close and Info, and Quit and a hang-up with a
 // set open, as whole sessions on the scripted console.
-#include "plants/file_set.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "edition.hpp"
+#include "plants/file_set.hpp"
 #include "plants/plant_record.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/halt.hpp"
@@ -141,7 +140,7 @@ TEST_F(FileSetSessionTest, NewNeedsRoomForFifteenRecords) {
     EXPECT_EQ(shown.screen.find("New file to create:") != std::string::npos, c.created) << shown;
 
     SessionResult r = session_.RunUntilIdle(c.created ? kNewOaks : "{F2}{F2}{Space}");
-    EXPECT_EQ(FileSetIsOpen(), c.created);
+    EXPECT_EQ(TheFileSet().IsOpen(), c.created);
     EXPECT_EQ(SetFilesExist("OAKS"), c.created);
     if (!c.created) {
       EXPECT_FALSE(AnySetFileExists("OAKS"));
@@ -151,7 +150,7 @@ TEST_F(FileSetSessionTest, NewNeedsRoomForFifteenRecords) {
 
 TEST_F(FileSetSessionTest, NewCreatesAnEmptyOpenSetNamedInCapitals) {
   SessionResult r = session_.RunUntilIdle(kNewOaks);
-  ASSERT_TRUE(FileSetIsOpen()) << r;
+  ASSERT_TRUE(TheFileSet().IsOpen()) << r;
   EXPECT_EQ(TheFileSet().OpenName.view(), "OAKS");
   EXPECT_EQ(RecordCount(TheFileSet().Data), 1);
   EXPECT_EQ(TheFileSet().Data.record_length, edition::RecordLength);
@@ -166,7 +165,7 @@ TEST_F(FileSetSessionTest, NewRefusesAnExistingNameAndEscLeavesNothingOpen) {
   EXPECT_TRUE(ShowsAlert(r, kAlertFileSetExists)) << r;
   r = session_.Run(std::string(kNewOaks) + "{Space}{Esc}" + std::string(kQuit));
   EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(FileSetIsOpen());
+  EXPECT_FALSE(TheFileSet().IsOpen());
   ExpectSoundSet("OAKS", 1);  // the old set is untouched
 }
 
@@ -177,7 +176,7 @@ TEST_F(FileSetSessionTest, NewThatCannotCreateAnIndexRemovesWhatItMade) {
   EXPECT_TRUE(ShowsAlert(r, kAlertCreateSciIndex)) << r;
   EXPECT_FALSE(std::filesystem::exists(File("OAKS", edition::DataExt)));
   EXPECT_FALSE(std::filesystem::exists(File("OAKS", edition::ComExt)));
-  EXPECT_FALSE(FileSetIsOpen());
+  EXPECT_FALSE(TheFileSet().IsOpen());
   EXPECT_TRUE(HandlesClosed());
 }
 
@@ -186,7 +185,7 @@ TEST_F(FileSetSessionTest, OpenRefusesAMissingSet) {
   EXPECT_TRUE(ShowsAlert(r, kAlertFileSetMissing)) << r;
   r = session_.Run(std::string(kOpenOaks) + "{Space}{Esc}" + std::string(kQuit));
   EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(FileSetIsOpen());
+  EXPECT_FALSE(TheFileSet().IsOpen());
 }
 
 TEST_F(FileSetSessionTest, OpenNamesTheFileThatWillNotOpenAndLeavesNoSetOpen) {
@@ -201,31 +200,31 @@ TEST_F(FileSetSessionTest, OpenNamesTheFileThatWillNotOpenAndLeavesNoSetOpen) {
     std::filesystem::remove(File("OAKS", c.ext));
     SessionResult r = session_.RunUntilIdle(kOpenOaks);
     EXPECT_TRUE(ShowsAlert(r, c.alert)) << r;
-    EXPECT_FALSE(FileSetIsOpen());
+    EXPECT_FALSE(TheFileSet().IsOpen());
     EXPECT_TRUE(HandlesClosed());
     r = session_.Run(std::string(kOpenOaks) + "{Space}" + std::string(kQuit));
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(FileSetIsOpen());
+    EXPECT_FALSE(TheFileSet().IsOpen());
   }
 }
 
 TEST_F(FileSetSessionTest, OpenAndCloseSwitchTheMenus) {
   BuildSet("OAKS", 3, 1);
   SessionResult r = session_.RunUntilIdle(std::string(kOpenOaks) + "{F2}");
-  ASSERT_TRUE(FileSetIsOpen()) << r;
+  ASSERT_TRUE(TheFileSet().IsOpen()) << r;
   EXPECT_EQ(TheFileSet().OpenName.view(), "OAKS");
   EXPECT_EQ(LiveRecordCount(TheFileSet().Data), 2);
   EXPECT_FALSE(MenuBar[kMenuUtility].Enabled);
   EXPECT_TRUE(MenuBar[kMenuRecord].Enabled);
 
   r = session_.RunUntilIdle(std::string(kOpenOaks) + "{F2}{F4}");
-  EXPECT_FALSE(FileSetIsOpen()) << r;
+  EXPECT_FALSE(TheFileSet().IsOpen()) << r;
   EXPECT_TRUE(HandlesClosed());
   EXPECT_TRUE(MenuBar[kMenuUtility].Enabled);
   EXPECT_TRUE(MenuBar[kMenuFile].Items[kFileOpen].Enabled);
   // Open again after Close in the same run.
   r = session_.RunUntilIdle(std::string(kOpenOaks) + "{F2}{F4}" + "{F2}{F3}oaks{Enter}");
-  EXPECT_TRUE(FileSetIsOpen()) << r;
+  EXPECT_TRUE(TheFileSet().IsOpen()) << r;
   ResetFileSet();
   ExpectSoundSet("OAKS", 2);
 }
@@ -237,14 +236,14 @@ TEST_F(FileSetSessionTest, QuitAndHangUpCloseAnOpenSet) {
   SessionResult r = session_.Run(std::string(kOpenOaks) + std::string(kQuit));
   EXPECT_EQ(r.status, kExitOk) << r;
   EXPECT_TRUE(HandlesClosed());
-  EXPECT_FALSE(FileSetIsOpen());
+  EXPECT_FALSE(TheFileSet().IsOpen());
   ExpectSoundSet("OAKS", 2);
 
   session_.HangUpWhenDry(true);
   r = session_.Run(kOpenOaks);
   EXPECT_EQ(r.status, kExitHangup) << r;
   EXPECT_TRUE(HandlesClosed());
-  EXPECT_FALSE(FileSetIsOpen());
+  EXPECT_FALSE(TheFileSet().IsOpen());
   session_.HangUpWhenDry(false);
   ExpectSoundSet("OAKS", 2);
 
@@ -301,7 +300,7 @@ TEST_F(FileSetSessionTest, InfoShowsEveryLineOfItsPage) {
   // Any key closes the window and the set stays open.
   r = session_.RunUntilIdle(std::string(kNewOaks.substr(0, 8)) + "elms{Enter}{F2}{F6}x");
   EXPECT_EQ(r.screen.find("File Info"), std::string::npos) << r;
-  EXPECT_TRUE(FileSetIsOpen());
+  EXPECT_TRUE(TheFileSet().IsOpen());
 }
 
 TEST_F(FileSetSessionTest, InfoCountsActiveInactiveAndTotalRecords) {
@@ -411,7 +410,7 @@ TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
   ResetFileSet();
 
   r = session_.RunUntilIdle(std::string(kOpenOaks));
-  EXPECT_TRUE(FileSetIsOpen()) << r;
+  EXPECT_TRUE(TheFileSet().IsOpen()) << r;
   EXPECT_EQ(TheFileSet().OpenName.view(), full);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "crash_harness.hpp"
+#include "../exchange/crash_harness.hpp"
 #include "platform/console.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
@@ -234,17 +234,6 @@ class CrashSessionTest : public ::testing::Test {
   int steps_ = 0;
   std::vector<std::vector<char>> template_;
 };
-
-// After a stop, the set as it was left (opened, no rebuild) must not have
-// lost a plant, nor lose one to the next Add (it may refuse it); with the
-// indexes rebuilt it must be sound in every respect.
-void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
-  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
-              rebuilt.Summary(fault + ", rebuilt").c_str());
-  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
-  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
-      << rebuilt.Summary(fault + ", rebuilt");
-}
 
 TEST_F(CrashSessionTest, TheWholeSessionDoesWhatItsKeysSay) {
   WatchedRun();

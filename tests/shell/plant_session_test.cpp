@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "../plants/record_test_support.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
-#include "record_test_support.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
 #include "support/session.hpp"

@@ -13,16 +13,16 @@
 #include "../store/store_test_support.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
+#include "plants/form_layout.hpp"
 #include "plants/plant_record.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
 #include "platform/script_console.hpp"
 #include "platform/services.hpp"
 #include "platform/system_info.hpp"
-#include "shell/defaults_file.hpp"
-#include "shell/startup.hpp"
+#include "support/below_shell.hpp"
+#include "support/printer_stream.hpp"
 #include "ui/catalog.hpp"
-#include "ui/field_table.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
@@ -60,7 +60,7 @@ class CommandTest : public store_test::EngineTest {
   void TearDown() override {
     if (TheFileSet().Data.file) CloseSetFiles(TheFileSet());
     TheFileSet().OpenName.Clear();
-    ResetProgramState();
+    ResetBelowShell();
     Services().console = saved_.console;
     Services().printer = saved_.printer;
     Services().system = saved_.system;
@@ -76,7 +76,7 @@ class CommandTest : public store_test::EngineTest {
 
   // The program's tables as start-up leaves them.
   static void StartProgram() {
-    ResetProgramState();
+    ResetBelowShell();
     FillFormLayout();
     BuildCatalogs();
     BuildChoiceCatalog();
@@ -125,71 +125,5 @@ class CommandTest : public store_test::EngineTest {
   FixedSystemInfo system_;
   PlatformServices saved_;
 };
-
-// Expected printer streams are written readably: "\n" stands for CR LF and
-// <I> <i> <B> <b> <F> for italic on and off, bold on and off and a form feed,
-// with the standard printer codes (KVW keeps their NUL bytes, KVG drops them).
-inline std::string Stream(std::string_view readable) {
-  const bool keep_nul = edition::kPrinterCodesKeepNul;
-  auto code = [keep_nul](char second) {
-    std::string s{'\x1b', second};
-    if (keep_nul) s += '\0';
-    return s;
-  };
-  std::string out;
-  for (size_t i = 0; i < readable.size(); ++i) {
-    const char c = readable[i];
-    if (c == '\n') {
-      out += "\r\n";
-    } else if (c == '<' && i + 2 < readable.size() && readable[i + 2] == '>') {
-      switch (readable[i + 1]) {
-        case 'I':
-          out += code('4');
-          break;
-        case 'i':
-          out += code('5');
-          break;
-        case 'B':
-          out += code('E');
-          break;
-        case 'b':
-          out += code('F');
-          break;
-        case 'F':
-          out += '\f';
-          break;
-        default:
-          out += readable.substr(i, 3);
-          break;
-      }
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// The reverse, for failure messages.
-inline std::string Readable(std::string_view stream) {
-  std::string out;
-  for (size_t i = 0; i < stream.size(); ++i) {
-    const char c = stream[i];
-    if (c == '\r' && i + 1 < stream.size() && stream[i + 1] == '\n') {
-      out += "\\n\n";
-      ++i;
-    } else if (c == '\x1b' && i + 1 < stream.size()) {
-      out += std::string("<ESC ") + std::to_string(static_cast<unsigned char>(stream[i + 1])) + ">";
-      ++i;
-    } else if (c == '\0') {
-      out += "<0>";
-    } else if (c == '\f') {
-      out += "<F>";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace kv::print_test

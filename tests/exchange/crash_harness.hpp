@@ -9,6 +9,8 @@
 // not, and either outcome is sound.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -133,19 +135,7 @@ inline void RunStep(FileSet& fs, const std::string& base, const Step& step, SetM
       if (n == 0) throw std::runtime_error("plant to modify not filed");
       const PlantRec old_rec = ScriptPlant(step.plant, version);
       const PlantRec new_rec = ScriptPlant(step.plant, version + 1);
-      RewritePlant(fs, n, new_rec);
-      int16_t r = n;
-      IndexKey key = MakeSciKey(old_rec);
-      RemoveKey(fs.SciIndex, r, key);
-      key = MakeSciKey(new_rec);
-      r = n;
-      InsertKey(fs.SciIndex, r, key);
-      key = MakeComKey(old_rec.CommonName.view());
-      r = n;
-      RemoveKey(fs.ComIndex, r, key);
-      key = MakeComKey(new_rec.CommonName.view());
-      r = n;
-      InsertKey(fs.ComIndex, r, key);
+      RekeyPlant(fs, n, old_rec, new_rec);
       model[step.plant] = version + 1;
       return;
     }
@@ -488,6 +478,17 @@ inline void RecoverAndCheck(const std::string& base, int64_t n, const ScriptRun&
   }
   CloseSetFiles(fs);
   count();
+}
+
+// After a stop, the set as it was left (opened, no rebuild) must not have
+// lost a plant, nor lose one to the next Add (it may refuse it); with the
+// indexes rebuilt it must be sound in every respect.
+inline void ExpectRecovered(const std::string& fault, const Tally& opened, const Tally& rebuilt) {
+  std::printf("%s\n%s\n", opened.Summary(fault + ", opened").c_str(),
+              rebuilt.Summary(fault + ", rebuilt").c_str());
+  EXPECT_EQ(opened.lost + opened.lost_later, 0) << opened.Summary(fault + ", opened");
+  EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
+      << rebuilt.Summary(fault + ", rebuilt");
 }
 
 }  // namespace kv::reliability_test

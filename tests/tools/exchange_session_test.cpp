@@ -6,11 +6,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "../exchange/exchange_test_support.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
-#include "tools/util_tool.hpp"
-#include "exchange_test_support.hpp"
 #include "support/session.hpp"
+#include "tools/util_tool.hpp"
 
 namespace kv::exchange_test {
 namespace {

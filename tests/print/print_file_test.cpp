@@ -1,12 +1,12 @@
 // Print File: pages, headings and form feeds of the whole file set, the form
 // choice, the printing break and the printer that is not ready.
-#include "exchange/print_file.hpp"
+#include "print/print_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "exchange/print_record.hpp"
+#include "print/print_record.hpp"
 #include "print_fixture.hpp"
 
 namespace kv::print_test {
@@ -78,6 +78,28 @@ TEST_F(PrintFileTest, AnEmptyFileSetPrintsTheHeadingAlone) {
   Keys("C");
   PrintFile();
   EXPECT_EQ(Readable(Printed()), Readable(Heading(1) + "\f"));
+}
+
+// Page numbers take 3 columns, and wider ones as many as they need; the
+// headings of pages 10, 100 and 1000 written out.
+TEST_F(PrintFileTest, WidePageNumbersInTheHeading) {
+  struct Case {
+    int page;
+    const char* kvw;
+    const char* kvg;
+  };
+  const Case cases[] = {
+      {10, "<B>Arbolex Printout of File: OAKS\nPage: 10<b>\n\n",
+       "\n<B>Florilex Printout of File: OAKS          Page: 10<b>\n\n"},
+      {100, "<B>Arbolex Printout of File: OAKS\nPage:100<b>\n\n",
+       "\n<B>Florilex Printout of File: OAKS          Page:100<b>\n\n"},
+      {1000, "<B>Arbolex Printout of File: OAKS\nPage:1000<b>\n\n",
+       "\n<B>Florilex Printout of File: OAKS          Page:1000<b>\n\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Readable(FilePageHeading(c.page)), Readable(Stream(kKvw ? c.kvw : c.kvg)))
+        << "page " << c.page;
+  }
 }
 
 TEST_F(PrintFileTest, AbortPrintsNothing) {

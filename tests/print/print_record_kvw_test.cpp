@@ -1,7 +1,7 @@
 // The KVW printout of one plant record, compared byte for byte.
 #include <gtest/gtest.h>
 
-#include "exchange/print_record.hpp"
+#include "print/print_record.hpp"
 #include "print_fixture.hpp"
 
 namespace kv::print_test {

@@ -1,14 +1,17 @@
-#include "exchange/print_file.hpp"
+#include "print/print_file.hpp"
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
+#include "print/print_break.hpp"
+#include "print/print_record.hpp"
+#include "print/printer_stream.hpp"
 #include "store/index_ops.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/printer_ready.hpp"
 #include "ui/prompt.hpp"
+#include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
@@ -18,13 +21,6 @@ namespace {
 
 constexpr int kPageLabelWidth = 15;
 constexpr int kPageNumberWidth = 3;
-
-// A form feed, followed in KVG by a line end.
-std::string PageBreak() {
-  std::string out(1, kFormFeed);
-  if (kGardenLayout) out += kLineEnd;
-  return out;
-}
 
 void WriteAt(int x, int y, std::string_view text) {
   TheScreen().GotoXY(x, y);
@@ -37,13 +33,13 @@ std::string FilePageHeading(int page) {
   const DerivedParams& codes = Derived();
   const std::string number = RightJustify(std::to_string(page), kPageNumberWidth);
   std::string out;
-  if (kGardenLayout) out += kLineEnd;
+  if constexpr (edition::kFileHeadingStartsWithEmptyLine) out += kLineEnd;
   out += codes.BoldOn.view();
   out += MiscTexts[misc::kFullName].view();
   out += ' ';
   out += MiscTexts[misc::kPrintoutOfFile].view();
   out += TheFileSet().OpenName.view();
-  if (kGardenLayout) {
+  if constexpr (edition::kPageNumberOnTitleLine) {
     out += RightJustify(MiscTexts[misc::kPage].view(), kPageLabelWidth);
   } else {
     out += kLineEnd;
@@ -58,7 +54,7 @@ std::string FilePageHeading(int page) {
 
 int RecordsPerPage(bool names_only) {
   if (!names_only) return 3;
-  return kGardenLayout ? 28 : 60;
+  return edition::kNamesPerPage;
 }
 
 void PrintAllRecords(bool names_only) {

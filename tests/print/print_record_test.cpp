@@ -1,5 +1,5 @@
 // Codes that a file written elsewhere may hold beyond their lists.
-#include "exchange/print_record.hpp"
+#include "print/print_record.hpp"
 
 #include <gtest/gtest.h>
 
