@@ -30,6 +30,7 @@
 #include "heap_meter.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
+#include "plants/form_layout.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/files.hpp"
 #include "platform/script_console.hpp"
@@ -39,7 +40,6 @@
 #include "search/notes_scan.hpp"
 #include "store/index_file.hpp"
 #include "ui/catalog.hpp"
-#include "ui/field_table.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 

@@ -5,8 +5,15 @@
 # the include path, so shared code includes "edition.hpp" and the other
 # edition headers by name and gets the data of the edition being built.
 # The layer "editions" is the edition's own folder.
+#
+# The layers are recorded, lowest first, in the global property KV_LAYERS,
+# and each layer's lower layers in KV_LAYER_<layer>, for the tests, which are
+# built per layer. scripts/check-layers reads the same calls in CMakeLists.txt
+# and holds every include of src/ and tests/ against them.
 function(kv_edition_layer layer)
   set(lower ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KV_LAYERS ${layer})
+  set_property(GLOBAL PROPERTY KV_LAYER_${layer} ${lower})
   foreach(ed IN LISTS KV_EDITIONS)
     if(layer STREQUAL "editions")
       set(dir ${PROJECT_SOURCE_DIR}/src/editions/${ed})

@@ -1,6 +1,5 @@
-// The Utility menu's Merge, Import, Export and Rebuild commands: the
-// dialogues around the operations of merge.hpp, import_file.hpp,
-// export_file.hpp and rebuild.hpp, shown on the screen.
+#include "exchange/exchange_commands.hpp"
+
 #include <string>
 
 #include "edition.hpp"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/csv_form.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "platform/services.hpp"
@@ -33,11 +34,17 @@ int ExportBytesPerRecord(ExportForm form) {
       return 750;
     case ExportForm::kNamesOnly:
       return 75;
+    case ExportForm::kCsv:
+      return 750;
   }
   return 750;
 }
 
 void AppendExportLine(std::string& line, const PlantRec& record, ExportForm form) {
+  if (form == ExportForm::kCsv) {
+    line += CsvRow(record);
+    return;
+  }
   line += FieldText(record, 1);
   line += '\t';
   line += FieldText(record, 2);
@@ -72,6 +79,10 @@ std::string ExportLine(const PlantRec& record, ExportForm form) {
 
 std::string ExportFileName(std::string_view name) { return std::string(name) + ".txt"; }
 
+std::string ExportFileName(std::string_view name, ExportForm form) {
+  return form == ExportForm::kCsv ? std::string(name) + ".csv" : ExportFileName(name);
+}
+
 bool OpenSetForExport(std::string_view name, ExchangeReport& report, AlertNo* failure) {
   const auto alert = static_cast<AlertNo>(OpenSetFiles(TheFileSet(), name));
   if (failure != nullptr) *failure = alert;
@@ -98,13 +109,14 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
                      ExportResult& result) {
   FileSet& fs = TheFileSet();
   FileSystem& files = *Services().files;
-  const std::string text_name = ExportFileName(name);
+  const std::string text_name = ExportFileName(name, form);
   std::unique_ptr<TextWriter> writer;
   if (CreateTextFile(files, text_name, &writer) != io::kOk) {
     ReportAlert(report, kAlertNoSpaceForExport);
     result.failure = kAlertNoSpaceForExport;
     return;
   }
+  if (form == ExportForm::kCsv) writer->WriteLine(CsvHeader());
   report.BeginProgress(MiscTexts[misc::kExporting].view());
   int32_t counter = 0;
   const int32_t total = LiveRecordCount(fs.Data);

@@ -4,7 +4,9 @@
 // Three forms: coded (the three names, the 23 criterion codes and 5 use
 // codes in decimal, the three notes: 34 fields), descriptive (the same with
 // each code's choice text instead of the number) and names only (3 fields).
-// The text file is the set's name followed by ".txt". It is written only when
+// The text file is the set's name followed by ".txt". A fourth, for
+// spreadsheets, is the CSV form of csv_form.hpp in "<name>.csv": a header
+// row, then the same plants in the same order. A text file is written only when
 // the disk has room for it by the form's estimate; a text file that cannot be
 // created or written is reported (alert 33) and removed, and the file set is
 // only read.
@@ -19,7 +21,7 @@
 
 namespace kv {
 
-enum class ExportForm { kCoded, kDescriptive, kNamesOnly };
+enum class ExportForm { kCoded, kDescriptive, kNamesOnly, kCsv };
 
 // Estimated bytes of disk per exported plant.
 int ExportBytesPerRecord(ExportForm form);
@@ -31,6 +33,8 @@ void AppendExportLine(std::string& line, const PlantRec& record, ExportForm form
 
 // The export file of set name.
 std::string ExportFileName(std::string_view name);
+// The export file of set name in the given form.
+std::string ExportFileName(std::string_view name, ExportForm form);
 
 // Opens the three files of set name in the file set's handles; false, after
 // alert 7, 6 or 5 (also left in *failure when given), when one would not
@@ -54,8 +58,5 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
 // The whole export for callers that know the name and the form: open, check,
 // write, close.
 ExportResult ExportSet(std::string_view name, ExportForm form, ExchangeReport& report);
-
-// The Utility, Export command.
-void ExportFile();
 
 }  // namespace kv

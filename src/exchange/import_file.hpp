@@ -49,7 +49,4 @@ void FinishImport(std::string_view name, ExchangeReport& report, ImportResult& r
 // the text file text_name.
 ImportResult ImportSet(std::string_view name, std::string_view text_name, ExchangeReport& report);
 
-// The Utility, Import command.
-void ImportFile();
-
 }  // namespace kv

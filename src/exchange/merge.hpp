@@ -52,7 +52,4 @@ void FinishMerge(std::string_view new_name, ExchangeReport& report, MergeResult&
 MergeResult MergeSets(std::string_view new_name, std::span<const std::string> old_names,
                       ExchangeReport& report);
 
-// The Utility, Merge command.
-void MergeFiles();
-
 }  // namespace kv

@@ -45,7 +45,4 @@ RebuildResult FinishNewSet(std::string_view name, ExchangeReport& report, int32_
 // duplicates in result.
 void AddAllKeys(DataFile& data, ExchangeReport& report, RebuildResult& result);
 
-// The Utility, Rebuild command.
-void RebuildCommand();
-
 }  // namespace kv

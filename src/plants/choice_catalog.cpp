@@ -46,4 +46,37 @@ PStr<15> ChoiceText(int k, int code) {
   return PStr<15>("Unknown (" + std::to_string(code) + ")");
 }
 
+std::string MatchForm(std::string_view text) {
+  std::string form;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank && !form.empty()) form += ' ';
+    blank = false;
+    form += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return form;
+}
+
+std::optional<uint8_t> ChoiceCodeOf(int k, std::string_view text) {
+  if (k < 1 || k > kChoiceListCount) return std::nullopt;
+  const ChoiceList& list = ChoiceCatalog[static_cast<size_t>(k)];
+  const std::string wanted = MatchForm(text);
+  if (wanted.empty()) return std::nullopt;
+  if (wanted.find_first_not_of("0123456789") == std::string::npos) {
+    int code = 0;
+    for (char c : wanted) {
+      code = code * 10 + (c - '0');
+      if (code > list.Count) return std::nullopt;
+    }
+    return static_cast<uint8_t>(code);
+  }
+  for (int code = 0; code <= list.Count; ++code)
+    if (MatchForm(list.Texts[code].view()) == wanted) return static_cast<uint8_t>(code);
+  return std::nullopt;
+}
+
 }  // namespace kv

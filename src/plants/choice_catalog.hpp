@@ -9,6 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/pstr.hpp"
 
@@ -36,5 +39,15 @@ void BuildChoiceCatalog();
 // it gives "Unknown (c)" with the code in decimal, e.g. "Unknown (99)", so
 // the user sees that the record holds a value the list does not know.
 PStr<15> ChoiceText(int k, int code);
+
+// A text in the form in which choices and labels typed by a user are
+// matched: letters a to z in capitals, the blanks around it dropped and each
+// run of blanks inside taken as one ("  clay to   LOAM " is "CLAY TO LOAM").
+std::string MatchForm(std::string_view text);
+
+// The code of a text in list k (1..24): a choice whose MatchForm is the
+// text's ("No Choice" is code 0), or a code written in decimal digits alone,
+// 0 to the list's Count. Nothing for any other text, the empty one included.
+std::optional<uint8_t> ChoiceCodeOf(int k, std::string_view text);
 
 }  // namespace kv

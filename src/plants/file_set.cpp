@@ -1,198 +1,133 @@
-// The File menu's commands: New, Open, Close and Info.
-//
-// New and Open leave the set open and switch the menus to the open state;
-// Close writes the headers of the three files and switches back. A New or an
-// Open that fails leaves no file set open, the menus as they were.
 #include "plants/file_set.hpp"
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "edition.hpp"
-#include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "plants/plant_keys.hpp"
 #include "platform/services.hpp"
-#include "platform/system_info.hpp"
-#include "ui/alert.hpp"
-#include "ui/catalog.hpp"
-#include "ui/file_prompt.hpp"
-#include "ui/keyboard.hpp"
-#include "ui/menus.hpp"
-#include "ui/strings.hpp"
-#include "ui/system_params.hpp"
-#include "ui/text_page.hpp"
-#include "ui/window.hpp"
+#include "store/index_ops.hpp"
 
 namespace kv {
 
-namespace {
-
-// New refuses to start with room for fewer records than this.
-constexpr int64_t kMinRecordsForNewFile = 15;
-// Bytes of a drive that Info does not count as room for records.
-constexpr int64_t kDiskReserve = 150'000;
-// The most records a data file can hold: record numbers are 16-bit.
-constexpr int64_t kMaxRecords = 32'767;
-// Free memory counted per record that the criteria search can load.
-constexpr int64_t kMemoryBytesPerRecord = 100;
-
-constexpr int kInfoLabelWidth = 45;
-constexpr int kInfoNumberWidth = 5;
-// The lines of Info whose values are names with their directories.
-constexpr int kInfoOpenName = 1;
-constexpr int kInfoProgramDirectory = 14;
-constexpr int kInfoDataDirectory = 17;
-constexpr std::string_view kEllipsis = "...";
-
-// The file-set prompts list the data files of the data directory.
-std::string DataFilePattern() { return "*" + std::string(edition::DataExt); }
-
-std::string RightJustified(std::string_view text, int width) {
-  const int pad = width - static_cast<int>(text.size());
-  return std::string(pad > 0 ? pad : 0, ' ') + std::string(text);
+FileSet& TheFileSet() {
+  static FileSet file_set;
+  return file_set;
 }
 
-std::string Number(int64_t n) { return RightJustified(std::to_string(n), kInfoNumberWidth); }
+std::string DataFileName(std::string_view base) {
+  return std::string(base) + std::string(edition::DataExt);
+}
+std::string SciIndexName(std::string_view base) {
+  return std::string(base) + std::string(edition::SciExt);
+}
+std::string ComIndexName(std::string_view base) {
+  return std::string(base) + std::string(edition::ComExt);
+}
 
-// Info's figures, from drive sizes that may be far beyond 32 bits.
-struct InfoFigures {
-  int64_t stored = 0;  // records the data drive could hold
-  int64_t added = 0;   // records that can still be added to the open file
-  int64_t memory = 0;  // records the criteria search can load
-};
-
-InfoFigures ComputeInfoFigures(int16_t record_count) {
+int CreateSetFiles(FileSet& fs, std::string_view base) {
   FileSystem& files = *Services().files;
-  const int drive = Params().DataDrive;
-  InfoFigures f;
-  const int64_t size = files.DiskSize(drive);
-  // A drive smaller than the reserve has room for none, not for a negative
-  // number of records.
-  f.stored = std::clamp((size - kDiskReserve) / kDiskBytesPerRecord, int64_t{0}, kMaxRecords);
-  const int64_t free = files.DiskFree(drive);
-  f.added = free > 0 ? free / kDiskBytesPerRecord : 0;
-  f.added = std::min(f.added, kMaxRecords - record_count);
-  const int64_t memory = Services().system != nullptr ? Services().system->AvailableMemory() : 0;
-  f.memory = std::clamp(memory / kMemoryBytesPerRecord, int64_t{0}, kMaxRecords);
-  return f;
+  CreateDataFile(fs.Data, DataFileName(base), edition::RecordLength);
+  if (!LastOpOK) return 4;
+  CreateIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false);
+  if (!LastOpOK) {
+    CloseDataFile(fs.Data);
+    files.RemoveFile(DataFileName(base));
+    return 3;
+  }
+  CreateIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true);
+  if (!LastOpOK) {
+    CloseIndexFile(fs.SciIndex);
+    files.RemoveFile(SciIndexName(base));
+    CloseDataFile(fs.Data);
+    files.RemoveFile(DataFileName(base));
+    return 2;
+  }
+  return 0;
 }
 
-}  // namespace
-
-void ResetFileSet() {
-  FileSet& fs = TheFileSet();
-  // The handles are dropped without writing anything: this is a fresh start,
-  // not a close.
-  ResetPageCache();
-  fs.Data.file.reset();
-  fs.Data.bulk.reset();
-  fs.SciIndex.pages.file.reset();
-  fs.ComIndex.pages.file.reset();
-  fs.OpenName.Clear();
+int OpenSetFiles(FileSet& fs, std::string_view base) {
+  OpenDataFile(fs.Data, DataFileName(base), edition::RecordLength);
+  if (!LastOpOK) return 7;
+  OpenIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false);
+  if (!LastOpOK) {
+    CloseDataFile(fs.Data);
+    return 6;
+  }
+  OpenIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true);
+  if (!LastOpOK) {
+    CloseIndexFile(fs.SciIndex);
+    CloseDataFile(fs.Data);
+    return 5;
+  }
+  return 0;
 }
 
-void NewFileSet() {
-  const int64_t free = Services().files->DiskFree(Params().DataDrive);
-  if (free / kDiskBytesPerRecord < kMinRecordsForNewFile) {
-    ShowAlert(kAlertNoSpaceForNewFile);
-    return;
-  }
-  PStr<80> name;
-  if (!AskNewFileName(name, MiscTexts[misc::kNewFileToCreate].view(), DataFilePattern())) return;
-  FileSet& fs = TheFileSet();
-  if (int alert = CreateSetFiles(fs, name.view()); alert != 0) {
-    ShowAlert(static_cast<AlertNo>(alert));
-    return;
-  }
-  MenusForOpenFileSet();
-  fs.OpenName = UpperCase(name.view());
+void FlushSetFiles(FileSet& fs) {
+  FlushDataFile(fs.Data);
+  FlushIndexFile(fs.SciIndex);
+  FlushIndexFile(fs.ComIndex);
+}
+
+void CloseSetFiles(FileSet& fs) {
+  FlushSetFiles(fs);
+  CloseDataFile(fs.Data);
+  CloseIndexFile(fs.SciIndex);
+  CloseIndexFile(fs.ComIndex);
+}
+
+PlantRec ReadPlant(FileSet& fs, int16_t rec_no) {
+  ReadRecord(fs.Data, rec_no, RecordBuffer);
+  return DecodeRecord(std::span<const uint8_t>(RecordBuffer.data(), edition::RecordLength));
+}
+
+int16_t StorePlant(FileSet& fs, const PlantRec& rec) {
+  const RecordBytes bytes = EncodeRecord(rec);
+  int16_t rec_no = 0;
+  StoreNewRecord(fs.Data, rec_no, bytes);
+  IndexKey key = MakeSciKey(rec);
+  int16_t n = rec_no;
+  InsertKey(fs.SciIndex, n, key);
+  key = MakeComKey(rec.CommonName.view());
+  n = rec_no;
+  InsertKey(fs.ComIndex, n, key);
+  return rec_no;
 }
 
 namespace {
 
-// Open's steps once the name has passed the existence test.
-void OpenSetNamed(const PStr<80>& name) {
-  FileSet& fs = TheFileSet();
-  if (int alert = OpenSetFiles(fs, name.view()); alert != 0) {
-    ShowAlert(static_cast<AlertNo>(alert));
-    return;
-  }
-  MenusForOpenFileSet();
-  fs.OpenName = UpperCase(name.view());
+// Files record rec_no under new_key instead of old_key, unless they are the
+// same.
+void MoveKey(IndexFile& ix, int16_t rec_no, const IndexKey& old_key, const IndexKey& new_key) {
+  if (new_key == old_key) return;
+  IndexKey key = old_key;
+  int16_t n = rec_no;
+  RemoveKey(ix, n, key);
+  key = new_key;
+  n = rec_no;
+  InsertKey(ix, n, key);
 }
 
 }  // namespace
 
-void OpenFileSet() {
-  PStr<80> name;
-  if (!AskExistingFileName(name, MiscTexts[misc::kFileToOpen].view(), DataFilePattern())) return;
-  OpenSetNamed(name);
+void RekeyPlant(FileSet& fs, int16_t rec_no, const PlantRec& before, const PlantRec& rec) {
+  const RecordBytes bytes = EncodeRecord(rec);
+  WriteRecord(fs.Data, rec_no, bytes);
+  MoveKey(fs.SciIndex, rec_no, MakeSciKey(before), MakeSciKey(rec));
+  MoveKey(fs.ComIndex, rec_no, MakeComKey(before.CommonName.view()),
+          MakeComKey(rec.CommonName.view()));
 }
 
-void OpenFileSetNamed(std::string_view given) {
-  PStr<80> name;
-  if (!TakeExistingFileName(name, given, DataFilePattern())) return;
-  OpenSetNamed(name);
+void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec) {
+  ErasePlant(fs, rec_no, MakeSciKey(rec), rec);
 }
 
-void CloseFileSet() {
-  FileSet& fs = TheFileSet();
-  CloseSetFiles(fs);
-  fs.OpenName.Clear();
-  MenusForClosedFileSet();
-}
-
-void ShowFileInfo() {
-  FileSet& fs = TheFileSet();
-  Screen& screen = TheScreen();
-  OpenWindow(WindowTable[kWinFileInfo]);
-
-  const int16_t total = RecordCount(fs.Data);
-  const int16_t live = LiveRecordCount(fs.Data);
-  const InfoFigures f = ComputeInfoFigures(total);
-  const std::string current = Services().files->CurrentDirectory();
-  const std::string short_name(edition::ShortName);
-  const DerivedParams& location = Derived();
-
-  std::array<std::string, kPageLines + 1> values;  // entry i is line i's value
-  values[1] = fs.OpenName.str();
-  values[2] = Number(live);
-  values[3] = Number(total - live - 1);
-  values[4] = Number(total - 1);
-  values[6] = Number(f.memory);
-  values[8] = Number(f.stored);
-  values[11] = Number(f.added);
-  values[13] = current.substr(0, 2);
-  values[14] = current.size() > 2 ? current.substr(2) : "";
-  values[16] = location.DataDrivePrefix.empty() ? short_name + " default drive"
-                                                : location.DataDrivePrefix.str();
-  values[17] = location.DataPath.empty() ? short_name + " default dir." : location.DataPath.str();
-
-  // Each line keeps to its row rather than wrap over the lines below it. A
-  // name or directory too long for it shows its end, where the set's or the
-  // folder's own name stands, with "..." in front; anything else is cut at
-  // the window's edge.
-  const Region inside = ActiveRegion();
-  const size_t width = static_cast<size_t>(inside.X2 - inside.X1 + 1);
-  const TextPage* labels = IntroPages[kFileInfoPage].get();
-  for (int i = 1; i <= kPageLines; ++i) {
-    std::string_view label = labels != nullptr ? labels->Line(i).view() : std::string_view{};
-    std::string line = RightJustified(label, kInfoLabelWidth);
-    std::string value = values[i];
-    const bool path = i == kInfoOpenName || i == kInfoProgramDirectory || i == kInfoDataDirectory;
-    if (path && line.size() + value.size() > width && line.size() + kEllipsis.size() < width) {
-      const size_t room = width - line.size() - kEllipsis.size();
-      value = std::string(kEllipsis) + value.substr(value.size() - room);
-    }
-    line += value;
-    if (line.size() > width) line.resize(width);
-    screen.GotoXY(1, i);
-    screen.Write(line);
-  }
-  ReadKeyPress();
-  CloseWindow();
+void ErasePlant(FileSet& fs, int16_t rec_no, const IndexKey& sci_key, const PlantRec& rec) {
+  IndexKey key = sci_key;
+  int16_t n = rec_no;
+  RemoveKey(fs.SciIndex, n, key);
+  key = MakeComKey(rec.CommonName.view());
+  n = rec_no;
+  RemoveKey(fs.ComIndex, n, key);
+  FreeRecord(fs.Data, rec_no);
 }
 
 }  // namespace kv

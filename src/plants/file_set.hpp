@@ -1,9 +1,10 @@
 // The open file set: one data file of plant records and its two indexes, by
 // scientific-name key and by common-name key.
 //
-// One file set is open at a time; whether one is open is the state of the
-// menus, not a flag here. The Utility commands, which run only while none is
-// open, borrow the same handles for the files they open by name.
+// One file set is open at a time, from a New or Open that succeeded to its
+// Close; the menus follow that state. The Utility commands, which run only
+// while none is open, borrow the same handles for the files they open by
+// name, and a set they work on is never the open one.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct FileSet {
   IndexFile SciIndex;  // key length edition::MaxKeyLength, no duplicates
   IndexFile ComIndex;  // same key length, duplicates allowed
   PStr<80> OpenName;   // the open set's name in capitals, no extension; empty when none
+
+  // Whether a set is open: New or Open gave it its name, Close has not yet
+  // taken it away.
+  bool IsOpen() const { return !OpenName.empty(); }
 };
 
 FileSet& TheFileSet();
@@ -56,24 +61,23 @@ void FlushSetFiles(FileSet& fs);
 // FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);
 
+// A plant's record and its two keys change together, through these three
+// steps alone: the record is filed under the scientific-name key and the
+// common-name key of its names (plant_keys.hpp), in that order.
+
 // Record rec_no of the data file decoded as a plant.
 PlantRec ReadPlant(FileSet& fs, int16_t rec_no);
 // Stores rec as a new record and enters its two keys; the caller has made
 // sure the scientific name is new and the record count below its limit.
 int16_t StorePlant(FileSet& fs, const PlantRec& rec);
-// Rewrites record rec_no in place; the keys are the caller's concern.
-void RewritePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
+// Rewrites record rec_no, filed so far under the keys of before, with rec;
+// a key whose name changed leaves its index and goes in again under the new
+// name. The caller has made sure that a changed scientific name is not filed
+// already.
+void RekeyPlant(FileSet& fs, int16_t rec_no, const PlantRec& before, const PlantRec& rec);
 // Removes the two keys of rec (stored as record rec_no) and frees the record.
 void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
-
-// The File menu's commands.
-void NewFileSet();
-void OpenFileSet();
-void CloseFileSet();
-// Opens the set named on the command line exactly as File, Open opens the
-// one typed at its prompt, alerts included (ui/file_prompt.hpp says how the
-// name is taken).
-void OpenFileSetNamed(std::string_view given);
-void ShowFileInfo();
+// The same for a plant filed under sci_key, the key its index holds for it.
+void ErasePlant(FileSet& fs, int16_t rec_no, const IndexKey& sci_key, const PlantRec& rec);
 
 }  // namespace kv

@@ -34,8 +34,7 @@ std::string_view GetString(const uint8_t* in, int offset, int capacity) {
 // Decodes a whole stored record.
 PlantRec DecodeWhole(const uint8_t* in) {
   PlantRec rec;
-  rec.Status =
-      static_cast<int16_t>(in[edition::StatusOffset] | (in[edition::StatusOffset + 1] << 8));
+  rec.Status = GetInt16LE(in + edition::StatusOffset);
   for (int i = 1; i <= 3; ++i) {
     SetNameField(rec, i, GetString(in, edition::NameFieldOffset[i], edition::NameFieldSize[i]));
   }
@@ -51,9 +50,7 @@ PlantRec DecodeWhole(const uint8_t* in) {
 
 RecordBytes EncodeRecord(const PlantRec& rec) {
   RecordBytes out{};
-  auto status = static_cast<uint16_t>(rec.Status);
-  out[edition::StatusOffset] = static_cast<uint8_t>(status & 0xFF);
-  out[edition::StatusOffset + 1] = static_cast<uint8_t>(status >> 8);
+  PutInt16LE(out.data() + edition::StatusOffset, rec.Status);
   for (int i = 1; i <= 3; ++i) {
     PutString(out, edition::NameFieldOffset[i], edition::NameFieldSize[i], NameField(rec, i).text);
   }
@@ -119,7 +116,5 @@ void SetFieldCode(PlantRec& rec, int f, uint8_t code) {
     rec.Uses[f - kFirstUseField] = code;
   }
 }
-
-bool HasCancelMarker(const PlantRec& rec) { return FirstNameField(rec) == kCancelMarker; }
 
 }  // namespace kv

@@ -24,14 +24,19 @@
 
 #include "edition.hpp"
 #include "plant_layout.hpp"
-#include "ui/field_table.hpp"
 
 namespace kv {
 
+// The record form's fields by number (form_layout.hpp places them).
+inline constexpr int kFirstCritField = 4;
+inline constexpr int kLastCritField = 26;
+inline constexpr int kFirstUseField = 27;
+inline constexpr int kLastUseField = 31;
+inline constexpr int kFirstNoteField = 32;
+inline constexpr int kLastNoteField = 34;
+
 // The criterion held in the five use slots.
 inline constexpr int kUsesCriterion = 24;
-// What the record form stores in the first name field when the user cancels.
-inline constexpr std::string_view kCancelMarker = "ESCAPE PRESSED";
 
 using RecordBytes = std::array<uint8_t, edition::RecordLength>;
 
@@ -62,8 +67,5 @@ int ChoiceListOfField(int f);
 uint8_t FieldCode(const PlantRec& rec, int f);
 // Stores the code of a criterion or use field. Other fields are left alone.
 void SetFieldCode(PlantRec& rec, int f, uint8_t code);
-
-// Whether the form's cancel marker stands in the first name field.
-bool HasCancelMarker(const PlantRec& rec);
 
 }  // namespace kv

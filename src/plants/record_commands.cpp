@@ -4,6 +4,7 @@
 
 #include "edition.hpp"
 #include "plants/file_set.hpp"
+#include "plants/form_layout.hpp"
 #include "plants/plant_keys.hpp"
 #include "plants/plant_record.hpp"
 #include "plants/record_form.hpp"
@@ -48,8 +49,7 @@ bool DataFileFull(const DataFile& data) {
 bool EditUntilConfirmed(PlantRec& rec) {
   for (;;) {
     uint8_t last_crit = 0;
-    EditRecord(rec, 1, kFormFieldCount, last_crit);
-    if (HasCancelMarker(rec)) return false;
+    if (EditRecord(rec, 1, kFormFieldCount, last_crit) == EditEnd::kCancelled) return false;
     int answer = Ask(kPromptIsThisCorrect);
     if (answer == kYes && !RequiredNamesPresent(rec)) {
       ShowAlert(kAlertNamesBlank);
@@ -146,8 +146,8 @@ void Reposition(FileSet& fs, Place& at) {
 // Edits the plant shown and stores the change, moving its keys when its
 // names changed. On Esc the plant and its keys stay as they were.
 void ModifyPlant(FileSet& fs, PlantRec& rec, Place& at) {
-  const IndexKey old_sci = MakeSciKey(rec);
-  const IndexKey old_com = MakeComKey(CommonNameOf(rec).view());
+  const PlantRec before = rec;
+  const IndexKey old_sci = MakeSciKey(before);
   // A look-up of another name moves the index away from the shown plant.
   bool position_moved = false;
   IndexKey new_sci;
@@ -164,25 +164,8 @@ void ModifyPlant(FileSet& fs, PlantRec& rec, Place& at) {
     ShowAlert(kAlertPlantExists);
   }
 
-  RewritePlant(fs, at.rec_no, rec);
+  RekeyPlant(fs, at.rec_no, before, rec);
   at.key = new_sci;
-  if (new_sci != old_sci) {
-    IndexKey key = old_sci;
-    int16_t rec_no = at.rec_no;
-    RemoveKey(fs.SciIndex, rec_no, key);
-    key = new_sci;
-    rec_no = at.rec_no;
-    InsertKey(fs.SciIndex, rec_no, key);
-  }
-  const IndexKey new_com = MakeComKey(CommonNameOf(rec).view());
-  if (new_com != old_com) {
-    IndexKey key = old_com;
-    int16_t rec_no = at.rec_no;
-    RemoveKey(fs.ComIndex, rec_no, key);
-    key = new_com;
-    rec_no = at.rec_no;
-    InsertKey(fs.ComIndex, rec_no, key);
-  }
   FlushSetFiles(fs);
   // N)ext and L)ast go on from the plant's place in the order.
   if (position_moved) Reposition(fs, at);
@@ -216,14 +199,9 @@ void ModifyDialogue(FileSet& fs) {
 // Deletes the plant shown: both keys, then the record, which goes onto the
 // data file's free chain.
 void DeleteShownPlant(FileSet& fs, const PlantRec& rec, Place& at) {
+  // KVW removes the key the index led to; KVG the key of the record's names.
   if constexpr (edition::kDeleteKeepsPosition) at.key = MakeSciKey(rec);
-  IndexKey key = at.key;
-  int16_t rec_no = at.rec_no;
-  RemoveKey(fs.SciIndex, rec_no, key);
-  key = MakeComKey(CommonNameOf(rec).view());
-  rec_no = at.rec_no;
-  RemoveKey(fs.ComIndex, rec_no, key);
-  FreeRecord(fs.Data, at.rec_no);
+  ErasePlant(fs, at.rec_no, at.key, rec);
   FlushSetFiles(fs);
   ClearFields();
   if constexpr (edition::kDeleteKeepsPosition) {

@@ -5,10 +5,10 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
+#include "plants/form_layout.hpp"
 #include "platform/screen.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
-#include "ui/field_table.hpp"
 #include "ui/line_editor.hpp"
 #include "ui/strings.hpp"
 #include "ui/system_params.hpp"
@@ -242,7 +242,7 @@ void ShowRecord(const PlantRec& rec) {
   SetMainInk();
 }
 
-void EditRecord(PlantRec& rec, int first, int last, uint8_t& last_crit) {
+EditEnd EditRecord(PlantRec& rec, int first, int last, uint8_t& last_crit) {
   WriteHint(misc::kEscOrCtrlZ);
   int f = first;
   for (;;) {
@@ -255,10 +255,9 @@ void EditRecord(PlantRec& rec, int first, int last, uint8_t& last_crit) {
     }
     switch (key) {
       case edit::kEsc:
-        FirstNameField(rec) = kCancelMarker;
-        return;
+        return EditEnd::kCancelled;
       case edit::kCtrlEnd:
-        return;
+        return EditEnd::kFinished;
       case edit::kUp:
         f = f == first ? last : f - 1;
         break;

@@ -27,19 +27,6 @@ bool IsCsiFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
 
-std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
-  if (cp < 0x80) return static_cast<uint8_t>(cp);
-  static const std::array<char32_t, 128> high = [] {
-    std::array<char32_t, 128> table{};
-    for (int code = 128; code < 256; ++code)
-      table[code - 128] = Cp437ToUnicode(static_cast<uint8_t>(code));
-    return table;
-  }();
-  for (size_t i = 0; i < high.size(); ++i)
-    if (high[i] == cp) return static_cast<uint8_t>(128 + i);
-  return std::nullopt;
-}
-
 void KeyDecoder::AddSequence(std::string_view bytes, KeyPress key) {
   if (bytes.empty()) return;
   for (const auto& [known, _] : sequences_)

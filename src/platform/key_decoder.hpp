@@ -77,8 +77,4 @@ class KeyDecoder {
   std::deque<KeyPress> keys_;
 };
 
-// The code page 437 code of a Unicode character, for the characters 128..255
-// of that code page (and the ASCII range); nullopt for anything else.
-std::optional<uint8_t> UnicodeToCp437(char32_t cp);
-
 }  // namespace kv

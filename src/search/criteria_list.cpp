@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
 #include "ui/catalog.hpp"
 #include "ui/meter.hpp"
+#include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
@@ -64,7 +64,7 @@ void NarrowList(const PlantRec& search_template, const FoundList& from, FoundLis
     into.nodes.push_back(node);
     ++count;
     const std::string shown = RightJustify(std::to_string(count), 4);
-    if (kGardenLayout) {
+    if constexpr (edition::kSearchStatusAtFoot) {
       screen.SetTextColor(params.SelectFrgColor);
       screen.SetTextBackground(params.SelectBkgColor);
       screen.GotoXY(55, 22);

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/record_form.hpp"
 #include "platform/screen.hpp"
 #include "search/criteria_list.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/prompt.hpp"
+#include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
@@ -51,7 +51,7 @@ void ShowCountsOnFirstRow(int32_t in_file, int32_t found) {
 }
 
 void ShowSearchStatus(const PlantRec& search_template, int16_t loaded, int16_t found) {
-  if (!kGardenLayout) {
+  if constexpr (!edition::kSearchStatusAtFoot) {
     ShowCountsOnFirstRow(loaded, found);
     ClearFields();
   } else {
@@ -82,8 +82,9 @@ void CriteriaDialogue(const FoundList& full, int16_t loaded) {
       ShowSearchStatus(search_template, loaded, found);
       const PlantRec before = search_template;
       uint8_t last_entry = 0;
-      EditRecord(search_template, kFirstTemplateField, kLastTemplateField, last_entry);
-      if (HasCancelMarker(search_template)) {
+      const EditEnd end =
+          EditRecord(search_template, kFirstTemplateField, kLastTemplateField, last_entry);
+      if (end == EditEnd::kCancelled) {
         search_template = before;
         ShowSearchStatus(search_template, loaded, found);
       } else if (TemplateHasChoice(search_template)) {

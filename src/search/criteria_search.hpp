@@ -6,8 +6,7 @@
 // found list, R)estart starts again from the whole file.
 //
 // Esc while the template is edited cancels that edit: the template goes back
-// to what it was, no search is made, and the form's cancel marker is never
-// shown or printed as the template's name.
+// to what it was and no search is made.
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,17 @@
 #include "search/found_list.hpp"
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
 #include "platform/system_info.hpp"
+#include "print/print_break.hpp"
+#include "print/print_record.hpp"
+#include "print/printer_stream.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/printer_ready.hpp"
+#include "ui/strings.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
 
@@ -33,7 +36,7 @@ std::string FirstPageHeading(int list_title, int template_title) {
   const DerivedParams& codes = Derived();
   std::string out(codes.BoldOn.view());
   out += TitleText(list_title);
-  if (kGardenLayout) {
+  if constexpr (edition::kPageNumberOnTitleLine) {
     out += RightJustify(MiscTexts[misc::kPage].view(), kPageLabelWidth);
     out += "  1";
   } else {
@@ -65,11 +68,10 @@ bool SearchMemoryOK() {
 }
 
 std::string FoundListPageBreak(int list_title, int page) {
-  std::string out(1, kFormFeed);
-  if (kGardenLayout) out += kLineEnd;
+  std::string out = PageBreak();
   out += Derived().BoldOn.view();
   out += TitleText(list_title);
-  if (kGardenLayout) {
+  if constexpr (edition::kPageNumberOnTitleLine) {
     out += RightJustify(MiscTexts[misc::kPage].view(), kPageLabelWidth);
   } else {
     out += kLineEnd;
@@ -114,9 +116,7 @@ void PrintFoundList(const FoundList& list, const PlantRec& search_template, int 
     if (i + 1 < list.nodes.size() && places % kPlacesPerPage == 0)
       SendToPrinter(FoundListPageBreak(list_title, places / kPlacesPerPage + 1));
   }
-  std::string end(1, kFormFeed);
-  if (kGardenLayout) end += kLineEnd;
-  SendToPrinter(end);
+  SendToPrinter(PageBreak());
   CloseWindow();
 }
 

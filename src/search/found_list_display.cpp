@@ -1,8 +1,9 @@
 // Showing a found list on the record form.
-#include "exchange/print_record.hpp"
+#include "edition.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_form.hpp"
 #include "platform/screen.hpp"
+#include "print/print_record.hpp"
 #include "search/found_list.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
@@ -13,7 +14,7 @@ namespace kv {
 
 void ShowFoundList(const FoundList& list, int title) {
   Screen& screen = TheScreen();
-  if (!kGardenLayout) {
+  if constexpr (!edition::kSearchStatusAtFoot) {
     screen.GotoXY(1, 1);
     screen.Write(MiscTexts[title].view());
     screen.ClearToEndOfLine();

@@ -1,9 +1,9 @@
 #include "search/name_search.hpp"
 
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
 #include "plants/record_form.hpp"
+#include "print/print_record.hpp"
 #include "store/index_ops.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "edition.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
 #include "ui/catalog.hpp"
@@ -19,8 +18,8 @@ namespace kv {
 
 namespace {
 
-// KVW's meter pointer tells matches from the other records as it moves.
-constexpr bool kPointerShowsMatches = !kGardenLayout;
+// Where the edition asks for it, the meter pointer tells matches from the
+// other records as it moves.
 constexpr uint16_t kMatchPointer = 1;  // a smiling face
 constexpr uint16_t kStepPointer = 25;  // an arrow down
 
@@ -51,6 +50,10 @@ class NotesProbe {
 };
 
 }  // namespace
+
+bool TextHolds(std::string_view text, std::string_view wanted) {
+  return UpperCase(text).find(UpperCase(wanted)) != std::string::npos;
+}
 
 bool NotesMatch(const PlantRec& search_template, const PlantRec& record) {
   const NotesProbe probe(search_template);
@@ -88,11 +91,11 @@ void ScanNotes(const PlantRec& search_template, FoundList& list, int32_t& count)
       node.RecNo = n;
       list.nodes.push_back(node);
       ++count;
-      if (kPointerShowsMatches) Derived().DialPointer = kMatchPointer;
+      if constexpr (edition::kMeterPointerShowsMatches) Derived().DialPointer = kMatchPointer;
     }
     ++live;
     MoveMeter(live, total, static_cast<char>(Derived().DialPointer));
-    if (kPointerShowsMatches) Derived().DialPointer = kStepPointer;
+    if constexpr (edition::kMeterPointerShowsMatches) Derived().DialPointer = kStepPointer;
   }
   EndBulkTransfer(fs.Data);
   CloseWindow();

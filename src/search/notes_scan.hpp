@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "plants/plant_record.hpp"
 #include "search/found_list.hpp"
@@ -14,6 +15,11 @@
 namespace kv {
 
 bool NotesMatch(const PlantRec& search_template, const PlantRec& record);
+
+// Whether wanted occurs in text as the notes search compares them: a plain
+// substring, blanks included, with the case of a to z ignored. An empty
+// wanted occurs everywhere.
+bool TextHolds(std::string_view text, std::string_view wanted);
 
 // True when at least one note line of the template is not empty.
 bool NotesTemplateHasText(const PlantRec& search_template);

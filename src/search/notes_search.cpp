@@ -34,8 +34,8 @@ bool NotesSearchUntilRestart() {
   PlantRec search_template{};
   ShowNotesStatus(search_template, in_file, found);
   uint8_t last_entry = 0;  // not used by this search
-  EditRecord(search_template, kFirstNoteField, kLastNoteField, last_entry);
-  if (HasCancelMarker(search_template)) {
+  if (EditRecord(search_template, kFirstNoteField, kLastNoteField, last_entry) ==
+      EditEnd::kCancelled) {
     search_template = PlantRec{};
     ShowNotesStatus(search_template, in_file, found);
   } else if (NotesTemplateHasText(search_template)) {

@@ -163,23 +163,33 @@ std::vector<std::string> FormatDefaultsLines(const SystemParams& params) {
 
 void SetStandardDefaults() { Params() = SystemParams{}; }
 
-void LoadDefaults() {
+DefaultsFileState ReadDefaultsFile(SystemParams* params) {
   FileSystem& files = *Services().files;
   const std::string name = DefaultsFileName();
   std::vector<DirEntry> found = files.FindFiles(name);
-  if (found.empty()) {
-    SetStandardDefaults();
-    return;
-  }
+  if (found.empty()) return DefaultsFileState::kNone;
   std::vector<std::string> lines;
-  std::optional<SystemParams> params;
+  std::optional<SystemParams> parsed;
   if ((found.front().Attributes & attr::kDirectory) == 0 && ReadDefaultsLines(files, name, &lines))
-    params = ParseDefaultsLines(lines, MachineChecks(files));
-  if (!params) {
-    ReportBadDefaultsFile();
-    return;
+    parsed = ParseDefaultsLines(lines, MachineChecks(files));
+  if (!parsed) return DefaultsFileState::kBad;
+  *params = *parsed;
+  return DefaultsFileState::kRead;
+}
+
+void LoadDefaults() {
+  SystemParams params;
+  switch (ReadDefaultsFile(&params)) {
+    case DefaultsFileState::kNone:
+      SetStandardDefaults();
+      return;
+    case DefaultsFileState::kBad:
+      ReportBadDefaultsFile();
+      return;
+    case DefaultsFileState::kRead:
+      Params() = params;
+      return;
   }
-  Params() = *params;
 }
 
 void WriteDefaultsFile() {
@@ -195,43 +205,6 @@ void WriteDefaultsFile() {
   if (CreateTextFile(files, name, &writer) != io::kOk) return;
   for (const std::string& line : FormatDefaultsLines(Params())) writer->WriteLine(line);
   if (writer->Close() != io::kOk) files.RemoveFile(name);
-}
-
-void ApplyVideoParams() {
-  const SystemParams& p = Params();
-  Services().console->SetDisplayType(p.DisplayType);
-  // A new text mode starts from a cleared page with the standard attribute.
-  TheScreen().Reset();
-  // Snow control and direct video are kept and shown; the terminal has no
-  // use for them.
-  TheScreen().SetTextBackground(p.DesktopColor);
-  Derived().DialPointer = p.DialPointerCode;
-}
-
-void SetDataLocation() {
-  const SystemParams& p = Params();
-  Derived().DataDrivePrefix.Clear();
-  if (p.DataDrive != 0) {
-    const char drive[] = {static_cast<char>('@' + p.DataDrive), ':'};
-    Derived().DataDrivePrefix = std::string_view(drive, 2);
-  }
-  Derived().DataPath = p.DataPath;
-}
-
-void BuildPrinterCodes() {
-  auto build = [](const std::array<uint8_t, 3>& codes) {
-    PStr<3> s;
-    for (uint8_t code : codes) {
-      const char c = static_cast<char>(code);
-      if (edition::kPrinterCodesKeepNul || code != 0) s += std::string_view(&c, 1);
-    }
-    return s;
-  };
-  const SystemParams& p = Params();
-  Derived().ItalicOn = build(p.ItalicOnCodes);
-  Derived().ItalicOff = build(p.ItalicOffCodes);
-  Derived().BoldOn = build(p.BoldOnCodes);
-  Derived().BoldOff = build(p.BoldOffCodes);
 }
 
 }  // namespace kv

@@ -6,15 +6,12 @@
 #include <string_view>
 
 #include "edition.hpp"
-#include "exchange/export_file.hpp"
-#include "exchange/import_file.hpp"
-#include "exchange/merge.hpp"
-#include "exchange/print_file.hpp"
-#include "exchange/rebuild.hpp"
-#include "plants/file_set.hpp"
+#include "exchange/exchange_commands.hpp"
+#include "plants/file_commands.hpp"
 #include "plants/record_commands.hpp"
 #include "platform/console.hpp"
 #include "platform/services.hpp"
+#include "print/print_file.hpp"
 #include "search/criteria_search.hpp"
 #include "search/name_search.hpp"
 #include "search/notes_search.hpp"
@@ -93,7 +90,15 @@ void InitMenuBar() {
     menu.Width = static_cast<uint8_t>(longest + 1);
     menu.Enabled = true;
   }
-  MenusForClosedFileSet();
+  MenusFollowFileSet();
+}
+
+void MenusFollowFileSet() {
+  if (TheFileSet().IsOpen()) {
+    MenusForOpenFileSet();
+  } else {
+    MenusForClosedFileSet();
+  }
 }
 
 int ReadFunctionKey(int lo, int hi) {
@@ -167,7 +172,7 @@ void UtilityMenu() {
 }
 
 void Quit() {
-  if (FileSetIsOpen()) CloseFileSet();
+  if (TheFileSet().IsOpen()) CloseFileSet();
   QuitRequested = true;
 }
 
@@ -175,7 +180,7 @@ void ShowSetInTitle() {
   Console* console = Services().console;
   if (console == nullptr) return;
   std::string title(edition::ShortName);
-  if (FileSetIsOpen()) {
+  if (TheFileSet().IsOpen()) {
     // The set's own name, without the data location in front.
     std::string_view name = TheFileSet().OpenName.view();
     const size_t cut = name.find_last_of(":\\/");
@@ -209,6 +214,7 @@ void RunMainMenu() {
       default:
         break;  // F6 opens nothing
     }
+    MenusFollowFileSet();
     DrawMenuBar(1);
   } while (!QuitRequested);
 }

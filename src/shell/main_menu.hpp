@@ -1,8 +1,9 @@
 // The main menu loop: function keys to pull-down menus to commands.
 //
-// The five menus of the bar, their enabled flags and the switch between the
-// file-set states live in MenuBar (ui/menus.hpp), where the file-set commands
-// reach them too.
+// The five menus of the bar and their enabled flags live in MenuBar
+// (ui/menus.hpp). Whether a file set is open is the file set's own state
+// (plants/file_set.hpp); the menus follow it from start-up on and after every
+// command, since New, Open, Close and Quit change it.
 #pragma once
 
 #include "ui/menus.hpp"
@@ -13,8 +14,11 @@ namespace kv {
 extern bool QuitRequested;
 
 // Fills the five menus: texts, columns, widths, counts and the flags of the
-// state with no file set open.
+// file set's state (none open at start-up).
 void InitMenuBar();
+
+// Sets the menus' enabled items for the file set as it is: open or not.
+void MenusFollowFileSet();
 
 // Reads keys until one of the function keys Flo..Fhi arrives and returns
 // its number; every other key is read and dropped.

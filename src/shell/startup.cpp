@@ -2,7 +2,8 @@
 
 #include "edition.hpp"
 #include "plants/choice_catalog.hpp"
-#include "plants/file_set.hpp"
+#include "plants/file_commands.hpp"
+#include "plants/form_layout.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
 #include "shell/defaults_file.hpp"
@@ -11,11 +12,11 @@
 #include "shell/text_page.hpp"
 #include "store/index_file.hpp"
 #include "ui/catalog.hpp"
-#include "ui/field_table.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/menus.hpp"
 #include "ui/meter.hpp"
 #include "ui/system_params.hpp"
+#include "ui/ui_state.hpp"
 #include "ui/window.hpp"
 
 namespace kv {
@@ -74,6 +75,7 @@ int Main(std::string_view set_name) {
     if (!set_name.empty()) {
       ReadKeyPress();
       OpenFileSetNamed(set_name);
+      MenusFollowFileSet();
       DrawMenuBar(1);  // the menus of the state the opening left
     }
     RunMainMenu();
@@ -86,7 +88,7 @@ int Main(std::string_view set_name) {
       // so that its headers on disk are current. A disk error while closing
       // ends the program with its own report and status.
       try {
-        if (FileSetIsOpen()) CloseFileSet();
+        if (TheFileSet().IsOpen()) CloseFileSet();
       } catch (const ProgramHalt& again) {
         RestoreCursor();
         return again.status;
@@ -100,11 +102,8 @@ int Main(std::string_view set_name) {
 
 void ResetProgramState() {
   TheScreen().Reset();
-  InitWindows();
-  ResetParams();
-  ClearParamLayout();
+  ResetUiState();
   ResetFileEngine();
-  ResetMenuBar();
   ResetFileSet();
   FreeHelpPages();
   QuitRequested = false;

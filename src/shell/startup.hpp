@@ -33,8 +33,9 @@ void ShowIntroduction();
 void ShutDown();
 
 // Puts every global of the program back to its state before start-up: the
-// screen, the window stack, the parameters, the menus, the quit flag and the
-// halt report. Tests call it before each session.
+// screen, each layer's state through its own reset (ResetUiState,
+// ResetFileEngine, ResetFileSet), the help pages, the quit flag and the halt
+// report. Tests call it before each session.
 void ResetProgramState();
 
 }  // namespace kv

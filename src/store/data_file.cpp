@@ -286,6 +286,17 @@ void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), Length(f)));
 }
 
+void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer) {
+  CheckOpen(f, n);
+  const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(f.record_length);
+  if (count < 1 || buffer.size() < bytes || n < 1) FailIO(f, n, io::kOther);
+  if (n + count > f.record_count) FailIO(f, f.record_count, io::kReadError);
+  // Records gathered in bulk transfer are not in the file yet.
+  if (f.bulk != nullptr && f.bulk->gathered.count > 0 && n + count > f.bulk->gathered.first)
+    WriteGathered(f);
+  Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), bytes));
+}
+
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer) {
   CheckOpen(f, n);
   if (buffer.size() < Length(f) || n < 1 || n >= f.record_count) FailIO(f, n, io::kOther);

@@ -124,6 +124,10 @@ void EndBulkTransfer(DataFile& f);
 
 // Read and write record n (L bytes; the buffer must hold at least L).
 void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer);
+// Reads the count records from n on in one read, for whole-file passes
+// (count * L bytes; the buffer must hold them). The same checks as
+// ReadRecord for each of them.
+void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer);
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer);
 // Writes count consecutive records from first (count * L bytes of bytes) in
 // one transfer; each must lie within the file's records.

@@ -15,10 +15,10 @@
 //   offset 2  2 bytes          Child: subtree between this item and the next, 0 in a leaf
 //   offset 4  1 byte           KeyLen, 0 to KeyLength
 //   offset 5  KeyLength bytes  the key; only the first KeyLen are meaningful
-// All 16 item slots are always written; slots after ItemCount, and key bytes
-// after a key's length, are written as zeros, so that the same tree gives the
-// same bytes whatever the cache held. Neither KeyLength nor whether
-// duplicates are allowed is stored in the file.
+// All 16 item slots are always written: the slots after ItemCount, and the
+// key bytes after KeyLen, as zeros, so that the same tree gives the same
+// bytes whatever the cache held. Neither KeyLength nor whether duplicates
+// are allowed is stored in the file.
 //
 // The page cache is shared by all open indexes. Its size is a parameter of
 // SetPageCacheSlots: the program's default holds both trees of the largest set
@@ -51,6 +51,8 @@ namespace kv {
 
 inline constexpr int kPageCapacity = 16;
 inline constexpr int kOrder = 8;
+// A split makes two pages of kOrder items and a merge one full page.
+static_assert(kPageCapacity == 2 * kOrder);
 inline constexpr int kPathLength = 5;
 // Slots of the page cache as the program runs it: both trees of a full set
 // (32,766 keys, at worst half-full pages) fit, a few megabytes.

@@ -128,25 +128,26 @@ bool InsertInto(IndexFile& ix, int16_t p, int depth, int16_t rec_no, const Index
     MarkPageDirty(page);
     return false;
   }
-  // Split: of the 17 items in order, the first 8 stay, the 9th passes up and
-  // the last 8 go to the new page.
+  // Split: of the 2 * kOrder + 1 items in order (the full page and up), the
+  // first kOrder stay, the next passes up and the last kOrder go to the new
+  // page.
   int16_t q_no = 0;
   IndexPage& q = AllocatePage(ix, q_no);
   IndexItem pass;
   if (r < kOrder) {
-    pass = page.Item(8);
-    MoveItems(q, 1, page, 9, 16);
-    MoveItems(page, r + 2, page, r + 1, 7);
+    pass = page.Item(kOrder);
+    MoveItems(q, 1, page, kOrder + 1, kPageCapacity);
+    MoveItems(page, r + 2, page, r + 1, kOrder - 1);
     page.Item(r + 1) = up;
   } else if (r == kOrder) {
     pass = up;
-    MoveItems(q, 1, page, 9, 16);
+    MoveItems(q, 1, page, kOrder + 1, kPageCapacity);
   } else {
     const int r2 = r - kOrder;
-    pass = page.Item(9);
-    MoveItems(q, 1, page, 10, r);
+    pass = page.Item(kOrder + 1);
+    MoveItems(q, 1, page, kOrder + 2, r);
     q.Item(r2) = up;
-    MoveItems(q, r2 + 1, page, r + 1, 16);
+    MoveItems(q, r2 + 1, page, r + 1, kPageCapacity);
   }
   page.ItemCount = kOrder;
   q.ItemCount = kOrder;
@@ -172,22 +173,24 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     if (s_no == p_no || s_no == q_no) BadPage(ix, p_no);
     IndexPage& s = FetchPage(ix, s_no);
     if (s.ItemCount < kOrder) BadPage(ix, s_no);
-    const int k = (s.ItemCount - 7) / 2;
-    q.Item(8) = p.Item(r);
-    q.Item(8).Child = s.LeftChild;
+    // Q's kOrder - 1 items, the separator and S's items shared out evenly.
+    const int k = (s.ItemCount - (kOrder - 1)) / 2;
+    q.Item(kOrder) = p.Item(r);
+    q.Item(kOrder).Child = s.LeftChild;
     if (k > 0) {
-      MoveItems(q, 9, s, 1, k - 1);
+      MoveItems(q, kOrder + 1, s, 1, k - 1);
       IndexItem middle = s.Item(k);
       s.LeftChild = middle.Child;
       middle.Child = s_no;
       p.Item(r) = middle;
       MoveItems(s, 1, s, k + 1, s.ItemCount);
       s.ItemCount = static_cast<uint8_t>(s.ItemCount - k);
-      q.ItemCount = static_cast<uint8_t>(7 + k);
+      q.ItemCount = static_cast<uint8_t>(kOrder - 1 + k);
       too_small = false;
       MarkPageDirty(s);
     } else {
-      MoveItems(q, 9, s, 1, 8);
+      // S holds kOrder items: Q, the separator and S fill one page.
+      MoveItems(q, kOrder + 1, s, 1, kOrder);
       MoveItems(p, r, p, r + 1, p.ItemCount);
       q.ItemCount = kPageCapacity;
       --p.ItemCount;
@@ -202,9 +205,9 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     IndexPage& s = FetchPage(ix, s_no);
     if (s.ItemCount < kOrder) BadPage(ix, s_no);
     int n = s.ItemCount + 1;
-    const int k = (n - 8) / 2;
+    const int k = (n - kOrder) / 2;
     if (k > 0) {
-      MoveItems(q, 1 + k, q, 1, 7);
+      MoveItems(q, 1 + k, q, 1, kOrder - 1);
       q.Item(k) = p.Item(r);
       q.Item(k).Child = q.LeftChild;
       n -= k;
@@ -213,13 +216,13 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
       p.Item(r) = s.Item(n);
       p.Item(r).Child = q_no;
       s.ItemCount = static_cast<uint8_t>(n - 1);
-      q.ItemCount = static_cast<uint8_t>(7 + k);
+      q.ItemCount = static_cast<uint8_t>(kOrder - 1 + k);
       too_small = false;
       MarkPageDirty(q);
     } else {
-      s.Item(9) = p.Item(r);
-      s.Item(9).Child = q.LeftChild;
-      MoveItems(s, 10, q, 1, 7);
+      s.Item(kOrder + 1) = p.Item(r);
+      s.Item(kOrder + 1).Child = q.LeftChild;
+      MoveItems(s, kOrder + 2, q, 1, kOrder - 1);
       s.ItemCount = kPageCapacity;
       --p.ItemCount;
       ReleasePage(q);

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <vector>
 
+#include "catalog_texts.hpp"
 #include "edition.hpp"
+#include "exchange/csv_import.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/import_file.hpp"
 #include "exchange/merge.hpp"
@@ -17,16 +19,13 @@
 #include "platform/services.hpp"
 #include "store/index_file.hpp"
 #include "tools/argument_checks.hpp"
+#include "tools/pdf_command.hpp"
+#include "tools/util_command.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
 
 namespace kv {
 
-namespace {
-
-constexpr int kBarWidth = 40;
-
-// A file set named with its data extension is the same set.
 std::string SetName(std::string_view arg) {
   const std::string_view ext = edition::DataExt;
   if (arg.size() > ext.size() && EqualIgnoringCase(arg.substr(arg.size() - ext.size()), ext))
@@ -34,21 +33,41 @@ std::string SetName(std::string_view arg) {
   return std::string(arg);
 }
 
+std::string Plural(int32_t n, std::string_view what) {
+  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
+}
+
+std::string RebuildSummary(const RebuildResult& r) {
+  std::string text = Plural(r.keys_added, "plant") + " filed";
+  if (r.duplicates > 0) text += ", " + Plural(r.duplicates, "duplicate") + " removed";
+  if (r.chain_rebuilt) text += ", free chain rebuilt";
+  return text;
+}
+
+int UtilContext::Tell(const std::string& message, int status) const {
+  err << UtilName() << ": " << message << "\n";
+  return status;
+}
+
+int UtilContext::Usage(const std::string& message) const {
+  err << UtilName() << ": " << message << "\n" << UtilUsage();
+  return kUtilUsage;
+}
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
 class Tool {
  public:
-  Tool(std::ostream& out, std::ostream& err, bool bar) : out_(out), err_(err), report_(err, bar) {}
+  Tool(std::ostream& out, std::ostream& err, bool bar, const UtilTerminal& terminal)
+      : out_(out), err_(err), report_(err, bar), context_{out, err, report_, terminal} {}
 
   int Run(std::span<const std::string> args);
 
  private:
-  int Fail(const std::string& message) {
-    err_ << UtilName() << ": " << message << "\n";
-    return kExitFailure;
-  }
-  int Usage(const std::string& message) {
-    err_ << UtilName() << ": " << message << "\n" << UtilUsage();
-    return kUtilUsage;
-  }
+  int Fail(const std::string& message) { return context_.Fail(message); }
+  int Usage(const std::string& message) { return context_.Usage(message); }
   // An argument found wanting before any work: the sentence that says why.
   // A new set never replaces an existing one, as the menus' prompt refuses.
   bool Refuse(const std::string& problem) {
@@ -67,18 +86,8 @@ class Tool {
   std::ostream& out_;
   std::ostream& err_;
   TextReport report_;
+  UtilContext context_;
 };
-
-std::string Plural(int32_t n, std::string_view what) {
-  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
-}
-
-std::string RebuildSummary(const RebuildResult& r) {
-  std::string text = Plural(r.keys_added, "plant") + " filed";
-  if (r.duplicates > 0) text += ", " + Plural(r.duplicates, "duplicate") + " removed";
-  if (r.chain_rebuilt) text += ", free chain rebuilt";
-  return text;
-}
 
 int Tool::Run(std::span<const std::string> args) {
   if (args.empty()) return Usage("no command given");
@@ -100,6 +109,8 @@ int Tool::Run(std::span<const std::string> args) {
   if (command == "rebuild") return Rebuild(rest);
   if (command == "info") return Info(rest);
   if (command == "check") return Check(rest);
+  if (command == "pdf") return PdfCommand(rest, out_, err_);
+  if (command == "find") return FindCommand(context_, rest);
   return Usage("unknown command \"" + command + "\"");
 }
 
@@ -108,6 +119,7 @@ int Tool::Import(std::span<const std::string> args) {
   const std::string& text = args[0];
   const std::string set = SetName(args[1]);
   if (Refuse(CheckTextToRead(text)) || Refuse(CheckNewSet(set))) return kExitFailure;
+  if (IsCsvFileName(text)) return ImportCsvCommand(context_, text, set);
   const ImportResult r = ImportSet(set, text, report_);
   if (r.failure == kAlertProblemsOpeningData) return Fail("nothing imported");
   out_ << set << ": " << Plural(r.stored, "plant") << " read from " << text << "; "
@@ -126,7 +138,7 @@ int Tool::Export(std::span<const std::string> args) {
     std::string_view arg = args[i];
     std::string_view value;
     if (arg == "--form") {
-      if (i + 1 == args.size()) return Usage("--form needs coded, full or names");
+      if (i + 1 == args.size()) return Usage("--form needs coded, full, names or csv");
       value = args[++i];
     } else if (arg.starts_with("--form=")) {
       value = arg.substr(7);
@@ -144,6 +156,8 @@ int Tool::Export(std::span<const std::string> args) {
       form = ExportForm::kDescriptive;
     } else if (value == "names") {
       form = ExportForm::kNamesOnly;
+    } else if (value == "csv") {
+      form = ExportForm::kCsv;
     } else {
       return Usage("unknown form \"" + std::string(value) + "\"");
     }
@@ -152,7 +166,7 @@ int Tool::Export(std::span<const std::string> args) {
   if (Refuse(CheckExistingSet(set, true))) return kExitFailure;
   const ExportResult r = ExportSet(set, form, report_);
   if (r.failure != 0) return Fail("nothing exported");
-  out_ << ExportFileName(set) << ": " << Plural(r.written, "plant") << " written\n";
+  out_ << ExportFileName(set, form) << ": " << Plural(r.written, "plant") << " written\n";
   return kExitOk;
 }
 
@@ -271,26 +285,47 @@ std::string UtilUsage() {
          "with its directory in front (plants/OAKS for plants/OAKS" +
          ext +
          " and its indexes).\n\n"
-         "  import TEXT SET              build the new SET from coded tab-delimited TEXT\n"
+         "  import TEXT SET              build the new SET from coded tab-delimited TEXT, or\n"
+         "                               from a TEXT named *.csv in the CSV form, which is\n"
+         "                               checked whole first: each problem is listed and\n"
+         "                               nothing is made while there is any\n"
          "  export SET [--form FORM]     write SET.txt; FORM is coded (the default), full\n"
-         "                               (descriptive texts) or names\n"
+         "                               (descriptive texts) or names; csv writes SET.csv\n"
+         "                               for spreadsheets (UTF-8, a header row of labels)\n"
          "  merge NEW OLD...             build the new set NEW from the plants of the OLD sets\n"
          "  rebuild SET                  build both indexes of SET again from its data file\n"
          "  info SET                     show the record counts of SET\n"
          "  check SET                    verify the whole of SET; each problem is listed\n"
+         "  find SET [CONDITION]... [--format table|csv|json|names] [--sort sci|common]\n"
+         "                               list the plants of SET that meet every CONDITION:\n"
+         "      --where 'LABEL=VALUE[,VALUE]...'    one of the values (FROM..TO: a range\n"
+         "                                          of the list; for the uses, any use)\n"
+         "      --where 'LABEL!=VALUE[,VALUE]...'   none of them\n"
+         "      --notes WORD...                     every word in the notes\n"
+         "      --name TEXT                         TEXT in the scientific or common name\n"
+         "                               LABEL is a criterion's label, VALUE a choice or its\n"
+         "                               code; a unique prefix of either, or of one of its\n"
+         "                               words, is enough (zone, flower c). The table is the\n"
+         "                               format on a terminal, names elsewhere.\n" +
+         PdfUsage() +
          "  --help                       show this text\n\n"
+         "Example, " +
+         std::string(edition::kFindExampleQuestion) + ":\n  " + n + " " +
+         std::string(edition::kFindExampleCommand) +
+         "\n\n"
          "Exit status: 0 on success, 1 after a failure (with a message), 2 for a command\n"
-         "line that cannot be read.\n";
+         "line that cannot be read. find: 0 when plants were found, 1 when none was, 2\n"
+         "for a command line that cannot be read or a set that cannot be searched.\n";
 }
 
 int RunUtil(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-            bool progress_bar) {
+            bool progress_bar, const UtilTerminal& terminal) {
   ResetFileEngine();
   ResetParams();
   BuildCatalogs();
   BuildChoiceCatalog();
   ClearHaltReport();
-  Tool tool(out, err, progress_bar);
+  Tool tool(out, err, progress_bar, terminal);
   try {
     return tool.Run(args);
   } catch (const ProgramHalt& halt) {

@@ -1,5 +1,6 @@
 // The companion command-line tool of each edition (kvw-util, kvg-util):
-// import, export, merge, rebuild, describe and check file sets from scripts.
+// import, export, merge, rebuild, describe, check and search file sets from
+// scripts, and make a printout a PDF (pdf_command.hpp).
 //
 // It runs the same operations as the Utility menu commands; only the report
 // differs: a text progress bar on standard error when that is a terminal, and
@@ -41,6 +42,12 @@ class TextReport final : public ExchangeReport {
   int alerts_ = 0;
 };
 
+// What the tool knows of the terminal its output goes to.
+struct UtilTerminal {
+  bool stdout_is_terminal = false;
+  int columns = 0;  // the terminal's width; 0 when unknown
+};
+
 // The tool's name in this edition: "kvw-util" or "kvg-util".
 std::string UtilName();
 // The usage text.
@@ -50,6 +57,6 @@ std::string UtilUsage();
 // installed file system. Normal output goes to out, messages and the
 // progress bar to err.
 int RunUtil(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-            bool progress_bar);
+            bool progress_bar, const UtilTerminal& terminal = {});
 
 }  // namespace kv

@@ -37,8 +37,6 @@ void SetFileSetMenus(bool open) {
 void MenusForOpenFileSet() { SetFileSetMenus(true); }
 void MenusForClosedFileSet() { SetFileSetMenus(false); }
 
-bool FileSetIsOpen() { return MenuBar[kMenuFile].Items[kFileClose].Enabled; }
-
 void DrawMenuBar(int mode) {
   Screen& screen = TheScreen();
   const SystemParams& params = Params();

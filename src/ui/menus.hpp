@@ -2,10 +2,8 @@
 //
 // The bar holds five menus, opened with F1 to F5; item k of a menu is chosen
 // with Fk. A disabled menu's heading and a disabled item are shown dimmed.
-// The shell fills MenuBar at start-up. The enabled flags are also the
-// program's only record of whether a file set is open: the commands that open
-// and close file sets switch them here, and Quit asks File's Close item
-// whether there is anything to close.
+// The shell fills MenuBar at start-up and, after every command, switches the
+// enabled flags to the state of the file set: one open, or none.
 #pragma once
 
 #include <array>
@@ -57,8 +55,6 @@ inline constexpr int kFileQuit = 7;
 // menu stay enabled in both.
 void MenusForOpenFileSet();
 void MenusForClosedFileSet();
-// A file set is open exactly when File's Close item is enabled.
-bool FileSetIsOpen();
 
 // Empties the five menus (for tests; the shell fills them at start-up).
 void ResetMenuBar();

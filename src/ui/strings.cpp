@@ -34,4 +34,11 @@ std::string RepeatChar(char ch, int n) {
   return std::string(static_cast<size_t>(std::clamp(n, 0, kStringOpLimit)), ch);
 }
 
+std::string RightJustify(std::string_view text, int width) {
+  std::string out;
+  if (static_cast<int>(text.size()) < width) out.assign(width - text.size(), ' ');
+  out += text;
+  return out;
+}
+
 }  // namespace kv

@@ -1,5 +1,6 @@
-// String operations used around input: case changes and runs of a character.
-// Each result holds at most 80 characters; longer input is cut.
+// String operations used around input and output: case changes, runs of a
+// character, right-justified text. The case changes and the runs hold at most
+// 80 characters; longer input is cut.
 #pragma once
 
 #include <string>
@@ -18,5 +19,7 @@ std::string LowerCase(std::string_view s);
 std::string Capitalise(std::string_view s);
 // n copies of ch; none for a negative n.
 std::string RepeatChar(char ch, int n);
+// text with blanks in front to fill width columns; longer text as it is.
+std::string RightJustify(std::string_view text, int width);
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 #include "ui/system_params.hpp"
 
 #include "edition.hpp"
+#include "platform/screen.hpp"
+#include "platform/services.hpp"
 #include "ui/field_table.hpp"
 
 namespace kv {
@@ -108,6 +110,43 @@ PStr<80> DataPathPrefix() {
   PStr<80> prefix = Derived().DataDrivePrefix;
   prefix += Derived().DataPath;
   return prefix;
+}
+
+void ApplyVideoParams() {
+  const SystemParams& p = Params();
+  Services().console->SetDisplayType(p.DisplayType);
+  // A new text mode starts from a cleared page with the standard attribute.
+  TheScreen().Reset();
+  // Snow control and direct video are kept and shown; the terminal has no
+  // use for them.
+  TheScreen().SetTextBackground(p.DesktopColor);
+  Derived().DialPointer = p.DialPointerCode;
+}
+
+void SetDataLocation() {
+  const SystemParams& p = Params();
+  Derived().DataDrivePrefix.Clear();
+  if (p.DataDrive != 0) {
+    const char drive[] = {static_cast<char>('@' + p.DataDrive), ':'};
+    Derived().DataDrivePrefix = std::string_view(drive, 2);
+  }
+  Derived().DataPath = p.DataPath;
+}
+
+void BuildPrinterCodes() {
+  auto build = [](const std::array<uint8_t, 3>& codes) {
+    PStr<3> s;
+    for (uint8_t code : codes) {
+      const char c = static_cast<char>(code);
+      if (edition::kPrinterCodesKeepNul || code != 0) s += std::string_view(&c, 1);
+    }
+    return s;
+  };
+  const SystemParams& p = Params();
+  Derived().ItalicOn = build(p.ItalicOnCodes);
+  Derived().ItalicOff = build(p.ItalicOffCodes);
+  Derived().BoldOn = build(p.BoldOnCodes);
+  Derived().BoldOff = build(p.BoldOffCodes);
 }
 
 void ResetParams() {

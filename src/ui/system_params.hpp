@@ -93,6 +93,15 @@ DerivedParams& Derived();
 // and text file name.
 PStr<80> DataPathPrefix();
 
+// The start-up steps that follow the parameters in force. The display
+// type's text mode, the video switches, the desktop colour as the current
+// background and the meter's pointer:
+void ApplyVideoParams();
+// DataDrivePrefix and the working data path.
+void SetDataLocation();
+// The printer control strings from the code parameters.
+void BuildPrinterCodes();
+
 // Back to the standard defaults, for a new start and for tests.
 void ResetParams();
 

@@ -32,9 +32,7 @@ int ProbePid(const TmuxSession& session) {
 
 class ProbeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { ASSERT_TRUE(TmuxInstalled()); }
 
   // Starts the probe and waits for its page.
   std::unique_ptr<TmuxSession> Start(const TmuxSession::Options& options = {}) {
@@ -253,9 +251,15 @@ TEST_F(ProbeTest, SmallWindowAsksForALargerOneAndResizeRedraws) {
   ASSERT_TRUE(session->WaitFor("Please make the terminal window at least 80 columns wide"))
       << session->Capture();
   EXPECT_EQ(session->Capture().find("Console probe"), std::string::npos);
-  // A key typed while the page is hidden is dropped: it would answer a
-  // question the user cannot see. The first key read afterwards is the next.
+  // A key typed while the page is hidden is dropped, with a bell: it would
+  // answer a question the user cannot see. The first key read afterwards is
+  // the next. The bell says that the key was read while the window was still
+  // small; only then is it made large again.
+  ASSERT_EQ(session->Format("#{window_bell_flag}"), "0");
   session->SendKeys({"F3"});
+  ASSERT_TRUE(WaitUntil([&] { return session->Format("#{window_bell_flag}") == "1"; }))
+      << "no bell for the dropped key\n"
+      << session->Capture();
   session->Tmux({"resize-window", "-t", "e2e", "-x", "100", "-y", "30"});
   ASSERT_TRUE(session->WaitFor("Console probe")) << session->Capture();
   EXPECT_NE(session->Capture().find("N=0 K=none;"), std::string::npos) << session->Capture();
@@ -283,29 +287,52 @@ TEST_F(ProbeTest, TheRequestForALargerWindowBreaksBetweenWords) {
   EXPECT_EQ(Row(capture, 3), "wide and 25 rows high.") << capture;
 }
 
-// An idle program waits in the kernel: it sleeps and its processor time does
-// not grow while no key comes.
+// An idle program waits in the kernel: it sleeps, and nothing wakes it while
+// no key comes. The test waits until it sees one quiet half second, in which
+// neither the processor time nor the count of context switches grows; a
+// program that spins or wakes itself to poll never has one.
 TEST_F(ProbeTest, WaitingForAKeyUsesNoProcessor) {
   auto session = Start();
   const int pid = ProbePid(*session);
   ASSERT_GT(pid, 0);
-  auto sample = [pid](char* state) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::vector<std::string> f;
-    for (std::string s; fields >> s;) f.push_back(s);
-    if (f.size() < 13) return -1L;
-    *state = f[0][0];
-    return std::stol(f[11]) + std::stol(f[12]);  // utime + stime
+  struct Sample {
+    char state = '?';
+    long ticks = -1;     // utime + stime
+    long switches = -1;  // voluntary and involuntary context switches
   };
-  char state = '?';
-  const long before = sample(&state);
-  ASSERT_GE(before, 0);
-  std::this_thread::sleep_for(500ms);
-  const long after = sample(&state);
-  EXPECT_EQ(state, 'S');
-  EXPECT_LE(after - before, 1) << "processor ticks used while idle";
+  auto sample = [pid] {
+    Sample out;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream stat(proc + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t paren = text.rfind(')');
+    if (paren == std::string::npos) return out;
+    std::istringstream fields(text.substr(paren + 2));
+    std::vector<std::string> f;
+    for (std::string word; fields >> word;) f.push_back(word);
+    if (f.size() < 13) return out;
+    out.state = f[0][0];
+    out.ticks = std::stol(f[11]) + std::stol(f[12]);
+    std::ifstream status(proc + "/status");
+    long switches = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:") ||
+          line.starts_with("nonvoluntary_ctxt_switches:"))
+        switches += std::stol(line.substr(line.find(':') + 1));
+    }
+    out.switches = switches;
+    return out;
+  };
+  ASSERT_GE(sample().ticks, 0);
+  Sample last;
+  const bool quiet = WaitUntil([&] {
+    const Sample before = sample();
+    std::this_thread::sleep_for(500ms);
+    last = sample();
+    return last.state == 'S' && last.ticks == before.ticks && last.switches == before.switches;
+  });
+  EXPECT_TRUE(quiet) << "state " << last.state << ", " << last.ticks << " processor ticks, "
+                     << last.switches << " context switches at the last look";
 }
 
 // A page that the frame rate held back reaches the terminal while the work

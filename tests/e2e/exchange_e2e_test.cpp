@@ -25,15 +25,6 @@ struct Edition {
 
 constexpr Edition kEditions[] = {{"kvw", ".DAT", ".SIX", ".CIX"}, {"kvg", ".DHT", ".SHX", ".CHX"}};
 
-bool WaitGone(const TmuxSession& session, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (session.Capture().find(text) != std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 size_t LineCount(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -42,9 +33,7 @@ size_t LineCount(const fs::path& path) {
 
 class ExchangeProgramTest : public ::testing::TestWithParam<Edition> {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { ASSERT_TRUE(TmuxInstalled()); }
   std::string Bin(const std::string& name) const { return std::string(KV_BIN_DIR) + "/" + name; }
   std::string Util() const { return Bin(std::string(GetParam().program) + "-util"); }
   std::string Demo() const {
@@ -69,7 +58,7 @@ TEST_P(ExchangeProgramTest, RebuildAndExportTheDemoSetFromTheMenus) {
   EXPECT_NE(session.Capture().find("DEMO"), std::string::npos) << "the listing shows the set";
   session.SendText("demo");
   session.SendKeys({"Enter"});
-  ASSERT_TRUE(WaitGone(session, "File to rebuild")) << session.Capture();
+  ASSERT_TRUE(session.WaitGone("File to rebuild")) << session.Capture();
 
   session.SendKeys({"F5"});
   ASSERT_TRUE(session.WaitFor("F5-Export")) << session.Capture();
@@ -79,7 +68,7 @@ TEST_P(ExchangeProgramTest, RebuildAndExportTheDemoSetFromTheMenus) {
   session.SendKeys({"Enter"});
   ASSERT_TRUE(session.WaitFor("Make a selection (C,F,N,A)")) << session.Capture();
   session.SendKeys({"c"});
-  ASSERT_TRUE(WaitGone(session, "Make a selection")) << session.Capture();
+  ASSERT_TRUE(session.WaitGone("Make a selection")) << session.Capture();
 
   session.SendKeys({"F2"});
   ASSERT_TRUE(session.WaitFor("F7-Quit")) << session.Capture();
@@ -120,8 +109,10 @@ TEST_P(ExchangeProgramTest, ImportAndMergeFromTheMenusMakeTheToolsFiles) {
   EXPECT_NE(session.Capture().find("PLANTS"), std::string::npos) << "the listing shows the text";
   session.SendText("plants");
   session.SendKeys({"Enter"});
-  ASSERT_TRUE(WaitGone(session, "File to import from")) << session.Capture();
-  ASSERT_TRUE(WaitGone(session, "Please wait")) << session.Capture();
+  ASSERT_TRUE(session.WaitGone("File to import from")) << session.Capture();
+  // The import's progress window may come and go between two looks at the
+  // pane; its end shows as the Utility menu below, which opens only once the
+  // import is over (F5 waits in the terminal until the main loop reads it).
 
   // Every plant of the import is already in DEMO: all of them are duplicates.
   session.SendKeys({"F5"});
@@ -140,7 +131,7 @@ TEST_P(ExchangeProgramTest, ImportAndMergeFromTheMenusMakeTheToolsFiles) {
   const std::string plants = std::to_string(LineCount(Demo()));
   ASSERT_TRUE(session.WaitFor(plants + " duplicates")) << session.Capture();
   session.SendKeys({"Enter"});
-  ASSERT_TRUE(WaitGone(session, "duplicates")) << session.Capture();
+  ASSERT_TRUE(session.WaitGone("duplicates")) << session.Capture();
 
   session.SendKeys({"F2"});
   ASSERT_TRUE(session.WaitFor("F7-Quit")) << session.Capture();

@@ -29,7 +29,7 @@ void PrintTo(const Edition& ed, std::ostream* out) { *out << ed.program; }
 class FileLockTest : public ::testing::TestWithParam<Edition>, protected OpenSetTest {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxInstalled());
     ASSERT_TRUE(MakeWorkDir());
   }
   void TearDown() override { RemoveWorkDir(); }

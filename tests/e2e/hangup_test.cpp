@@ -38,7 +38,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.program << ", " << St
 class HangUpTest : public ::testing::TestWithParam<Case>, protected OpenSetTest {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxInstalled());
     ASSERT_TRUE(MakeWorkDir());
   }
   void TearDown() override { RemoveWorkDir(); }

@@ -59,12 +59,7 @@ class OpenSetTest {
 
   // Waits until the process is gone; false if it is still there at the limit.
   static bool WaitGone(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (kill(pid, 0) == 0 || errno != ESRCH) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return WaitUntil([pid] { return kill(pid, 0) != 0 && errno == ESRCH; });
   }
 
   // New set PLANTS, two plants added on the form; back at the menu bar.

@@ -15,7 +15,7 @@ namespace kv::e2e {
 class ProgramInDirTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxInstalled());
     std::string pattern = (std::filesystem::temp_directory_path() / "kv-work-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     work_ = pattern;

@@ -39,16 +39,6 @@ std::string Row(const std::string& capture, int row) {
   return {};
 }
 
-// Polls the pane until a text is no longer shown.
-bool WaitGone(const TmuxSession& session, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (session.Capture().find(text) != std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -86,7 +76,7 @@ std::string DefaultsText(const Edition& ed, const std::vector<std::string>& edit
 class ProgramTest : public ::testing::TestWithParam<Edition> {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxInstalled());
     std::string pattern = (fs::temp_directory_path() / "kv-e2e-files-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     files_ = pattern;
@@ -169,13 +159,13 @@ TEST_P(ProgramTest, StartsMenusHelpAndQuitsCleanly) {
   EXPECT_EQ(Row(capture, 10), "         ╘══════════════╛") << capture;
   EXPECT_EQ(capture.find("Introduction"), std::string::npos) << capture;
   session->SendKeys({"Escape", "F1"});
-  ASSERT_TRUE(WaitGone(*session, "F7-Quit")) << session->Capture();
+  ASSERT_TRUE(session->WaitGone("F7-Quit")) << session->Capture();
 
   // Alt+digit stands for the function keys.
   session->SendKeys({"M-2"});
   ASSERT_TRUE(session->WaitFor("F7-Quit")) << session->Capture();
   session->SendKeys({"M-1"});
-  ASSERT_TRUE(WaitGone(*session, "F7-Quit")) << session->Capture();
+  ASSERT_TRUE(session->WaitGone("F7-Quit")) << session->Capture();
 
   // Help, Utility: a page of one topic in its framed window; any key closes it.
   session->SendKeys({"F1"});
@@ -186,7 +176,7 @@ TEST_P(ProgramTest, StartsMenusHelpAndQuitsCleanly) {
   EXPECT_NE(Row(capture, 4).find("SYSTEM - Shows system parameters"), std::string::npos) << capture;
   EXPECT_EQ(capture.find("F9-Disclaimer"), std::string::npos) << "the pull-down closed first";
   session->SendKeys({"x"});
-  ASSERT_TRUE(WaitGone(*session, "Utility Help")) << session->Capture();
+  ASSERT_TRUE(session->WaitGone("Utility Help")) << session->Capture();
 
   QuitAndExpectCleanExit(*session);
 }
@@ -212,7 +202,7 @@ TEST_P(ProgramTest, SystemWritesTheDefaultsFileOnlyWhenThereIsNone) {
   ASSERT_TRUE(session->WaitFor("Press any key to continue")) << session->Capture();
   EXPECT_EQ(ReadAll(file), written + "my own line\r\n");
   session->SendKeys({"Enter"});
-  ASSERT_TRUE(WaitGone(*session, "System Parameters")) << session->Capture();
+  ASSERT_TRUE(session->WaitGone("System Parameters")) << session->Capture();
   QuitAndExpectCleanExit(*session);
 }
 

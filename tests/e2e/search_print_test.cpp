@@ -53,16 +53,6 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// Polls the pane until a text is no longer shown.
-bool WaitGone(const TmuxSession& session, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (session.Capture().find(text) != std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 class SearchPrintTest : public ::testing::TestWithParam<Edition> {
  protected:
   std::string DemoList() const {
@@ -110,7 +100,7 @@ class SearchPrintTest : public ::testing::TestWithParam<Edition> {
 };
 
 TEST_P(SearchPrintTest, ACriteriaSearchFindsPlantsAndShowsTheFirstOnTheForm) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled());
   const std::string first = FirstOfClassOne();
   ASSERT_FALSE(first.empty());
   auto session = LaunchWithDemo();
@@ -133,7 +123,7 @@ TEST_P(SearchPrintTest, ACriteriaSearchFindsPlantsAndShowsTheFirstOnTheForm) {
 }
 
 TEST_P(SearchPrintTest, PrintFileWritesTheNamesOfTheFileSetToLpt1Prn) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled());
   const std::string first = FirstOfClassOne();
   auto session = LaunchWithDemo();
   session->SendKeys({"F2"});
@@ -143,7 +133,7 @@ TEST_P(SearchPrintTest, PrintFileWritesTheNamesOfTheFileSetToLpt1Prn) {
   session->SendText("n");
   // Keys typed during the printout would be read by its break check: wait
   // for the Print File window to close first.
-  ASSERT_TRUE(WaitGone(*session, "Print File")) << session->Capture();
+  ASSERT_TRUE(session->WaitGone("Print File")) << session->Capture();
   Quit(*session);
   const std::string printed = ReadAll(session->Dir() / "LPT1.PRN");
   ASSERT_FALSE(printed.empty());

@@ -42,12 +42,7 @@ class StartOnSetTest : public ProgramInDirTest {
 
   // Polls the pane's title until it reads title.
   static bool WaitForTitle(const TmuxSession& session, const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (session.Format("#{pane_title}") != title) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return WaitUntil([&] { return session.Format("#{pane_title}") == title; });
   }
 };
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,28 @@ inline CommandResult RunCommand(const std::vector<std::string>& args) {
 }
 
 inline bool TmuxAvailable() { return RunCommand({"tmux", "-V"}).status == 0; }
+
+// The end-to-end tests are built only where they are wanted (KV_E2E); there
+// a missing tmux fails them instead of letting them pass unrun.
+//   ASSERT_TRUE(TmuxInstalled());
+inline ::testing::AssertionResult TmuxInstalled() {
+  if (TmuxAvailable()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "tmux is not installed; the end-to-end tests need it (configure with -DKV_E2E=OFF "
+            "to build without them)";
+}
+
+// Polls every 20 ms until done() holds; false when it has not within the
+// time allowed.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
 
 class TmuxSession {
  public:
@@ -154,25 +177,27 @@ class TmuxSession {
   // Polls the pane until it shows text; false when it has not within the
   // time allowed.
   bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 10s) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      if (Capture().find(text) != std::string::npos) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
+    return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, limit);
+  }
+
+  // Polls the pane until it no longer shows text. Only for a text the test
+  // has seen on the pane: one never drawn is gone at once.
+  bool WaitGone(const std::string& text, std::chrono::milliseconds limit = 10s) const {
+    return WaitUntil([&] { return Capture().find(text) == std::string::npos; }, limit);
   }
 
   // The line "EXIT:<status> STTY:<same|changed>" written after the program
   // ended, once it is there.
   std::optional<std::string> WaitForExit(std::chrono::milliseconds limit = 10s) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      std::ifstream in(dir_ / "status.txt");
-      std::string line;
-      if (in && std::getline(in, line)) return line;
-      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(20ms);
-    }
+    std::string line;
+    const bool ended = WaitUntil(
+        [&] {
+          std::ifstream in(dir_ / "status.txt");
+          return static_cast<bool>(in && std::getline(in, line));
+        },
+        limit);
+    if (!ended) return std::nullopt;
+    return line;
   }
 
   std::string Stderr() const {

@@ -7,7 +7,6 @@
 #include "exchange/export_file.hpp"
 #include "exchange/import_file.hpp"
 #include "exchange_test_support.hpp"
-#include "plants/plant_keys.hpp"
 #include "platform/file_doubles.hpp"
 
 namespace kv::exchange_test {
@@ -35,6 +34,19 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
+constexpr bool kKvw = edition::SciNameFieldCount == 2;
+
+// The 28 coded fields of a plant with nothing chosen, each with its tab, in
+// the coded and in the descriptive form.
+constexpr const char* kNothingCoded =
+    "0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t"
+    "0\t0\t0\t0\t0\t";
+constexpr const char* kNothingDescriptive =
+    "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+    "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+    "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+    "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t";
+
 class ImportExportTest : public ExchangeTest {};
 
 TEST_F(ImportExportTest, TheThreeFormsOfAPlantWithNothingChosen) {
@@ -59,13 +71,26 @@ TEST_F(ImportExportTest, TheThreeFormsOfAPlantWithNothingChosen) {
 TEST_F(ImportExportTest, DescriptiveTextsLoseTrailingBlanksAndUnknownUsesAreShownAsCodes) {
   PlantRec rec = Plant("Acer", "rubrum", "Red Maple");
   SetFieldCode(rec, 4, 1);
+  SetFieldCode(rec, 19, 1);   // Soil Type "Clay ", with its trailing blank
   SetFieldCode(rec, 27, 99);  // a use code no list holds, from an import
+  SetFieldText(rec, 33, "Wet soils");
   const std::string line = ExportLine(rec, ExportForm::kDescriptive);
-  const std::string first(ChoiceText(1, 1).view());
+  const std::string first = kKvw ? "Tree" : "Herbaceous Orn.";
   EXPECT_NE(line.find("\t" + first + "\t"), std::string::npos) << line;
   EXPECT_NE(line.find("\tUnknown (99)\t"), std::string::npos) << line;
   EXPECT_EQ(line.find(" \t"), std::string::npos) << line;
   EXPECT_EQ(ExportLine(rec, ExportForm::kCoded).find("\t99\t") != std::string::npos, true);
+  // The whole line, written out.
+  const std::string expected =
+      std::string(kKvw ? "Acer\trubrum\tRed Maple\tTree\t"
+                       : "Acer rubrum\tRed Maple\t\tHerbaceous Orn.\t") +
+      "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+      "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+      "Clay\t"
+      "No Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+      "Unknown (99)\tNo Choice\tNo Choice\tNo Choice\tNo Choice\t"
+      "\tWet soils\t";
+  EXPECT_EQ(line, expected);
 }
 
 TEST_F(ImportExportTest, ACodedExportImportsToTheSameRecordsInScientificOrder) {
@@ -92,10 +117,8 @@ TEST_F(ImportExportTest, ACodedExportImportsToTheSameRecordsInScientificOrder) {
   EXPECT_EQ(r.lines, 3);
   EXPECT_EQ(r.stored, 3);
   EXPECT_TRUE(report_.alerts.empty());
-  std::vector<PlantRec> sorted = plants;
-  std::sort(sorted.begin(), sorted.end(), [](const PlantRec& a, const PlantRec& b) {
-    return CompareKeys(MakeSciKey(a), MakeSciKey(b), 0, 0, false) < 0;
-  });
+  // Scientific-name order: Acer, Betula, Quercus.
+  const std::vector<PlantRec> sorted = {plants[1], plants[2], plants[0]};
   EXPECT_EQ(LivePlants("NEW"), sorted);
 
   ASSERT_EQ(ExportSet(Name("NEW"), ExportForm::kCoded, report_).failure, 0);
@@ -104,11 +127,22 @@ TEST_F(ImportExportTest, ACodedExportImportsToTheSameRecordsInScientificOrder) {
 
 TEST_F(ImportExportTest, EveryFormWritesOneLinePerPlantInScientificOrder) {
   MakeSet("SET", {Plant("Quercus", "alba", "White Oak"), Plant("Acer", "rubrum", "Red Maple")});
-  for (ExportForm form : {ExportForm::kCoded, ExportForm::kDescriptive, ExportForm::kNamesOnly}) {
-    ASSERT_EQ(ExportSet(Name("SET"), form, report_).failure, 0);
-    EXPECT_EQ(ReadText("SET.txt"), ExportLine(Plant("Acer", "rubrum", "Red Maple"), form) + "\r\n" +
-                                       ExportLine(Plant("Quercus", "alba", "White Oak"), form) +
-                                       "\r\n");
+  const std::string red = kKvw ? "Acer\trubrum\tRed Maple" : "Acer rubrum\tRed Maple\t";
+  const std::string oak = kKvw ? "Quercus\talba\tWhite Oak" : "Quercus alba\tWhite Oak\t";
+  struct Case {
+    ExportForm form;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ExportForm::kCoded,
+       red + "\t" + kNothingCoded + "\t\t\r\n" + oak + "\t" + kNothingCoded + "\t\t\r\n"},
+      {ExportForm::kDescriptive, red + "\t" + kNothingDescriptive + "\t\t\r\n" + oak + "\t" +
+                                     kNothingDescriptive + "\t\t\r\n"},
+      {ExportForm::kNamesOnly, red + "\r\n" + oak + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(ExportSet(Name("SET"), c.form, report_).failure, 0);
+    EXPECT_EQ(ReadText("SET.txt"), c.text);
   }
 }
 
@@ -227,7 +261,18 @@ std::vector<ImportCase> ImportCases() {
                        "\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\ta\tb\tc\n",
                    1,
                    {},
-                   nullptr});
+                   [](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     EXPECT_EQ(FieldText(p[0], 1), "Acer");
+                     EXPECT_EQ(FieldText(p[0], 2), "rubrum");
+                     EXPECT_EQ(FieldText(p[0], 3), "Red");
+                     EXPECT_EQ(FieldCode(p[0], 4), 1);
+                     for (int f = 5; f <= 31; ++f)
+                       EXPECT_EQ(FieldCode(p[0], f), 0) << "field " << f;
+                     // The last note ends at the LF; nothing of it is kept.
+                     EXPECT_EQ(FieldText(p[0], 32), "a");
+                     EXPECT_EQ(FieldText(p[0], 33), "b");
+                     EXPECT_EQ(FieldText(p[0], 34), "c");
+                   }});
   return cases;
 }
 

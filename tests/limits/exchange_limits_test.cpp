@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "exchange/export_file.hpp"
-#include "exchange/print_file.hpp"
-#include "exchange/print_record.hpp"
-#include "tools/util_tool.hpp"
 #include "limits_support.hpp"
 #include "platform/halt.hpp"
+#include "print/print_record.hpp"
+#include "support/printer_stream.hpp"
+#include "tools/util_tool.hpp"
 
 namespace kv::limits_test {
 namespace {
@@ -89,23 +89,41 @@ TEST_F(ExchangeLimitsTest, PrintFileNamesOnlyPrintsEveryPlantOnItsPages) {
   // Every plant once in name order, RecordsPerPage to a page, a heading on
   // each page and a form feed after each: 547 pages in KVW (60 names a
   // page), 1,171 in KVG (28), whose page numbers outgrow their 3 columns.
-  const int per_page = RecordsPerPage(true);
+  const int per_page = kIsKvw ? 60 : 28;
   const int pages = (kLargeSetPlants + per_page - 1) / per_page;
   EXPECT_EQ(pages, kIsKvw ? 547 : 1171);
-  TheFileSet().OpenName = "BIG";
-  std::string expected = FilePageHeading(1);
+  // The heading of page p: the number right-justified in 3 columns, a wider
+  // one as it is.
+  const auto heading = [](int page) {
+    std::string number = std::to_string(page);
+    if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+    return print_test::Stream(
+        kIsKvw ? "<B>Arbolex Printout of File: BIG\nPage:" + number + "<b>\n\n"
+               : "\n<B>Florilex Printout of File: BIG          Page:" + number + "<b>\n\n");
+  };
+  std::string expected = heading(1);
   for (int i = 0; i < kLargeSetPlants; ++i) {
     if (i > 0 && i % per_page == 0) {
-      expected += kFormFeed;
-      if (!kIsKvw) expected += kLineEnd;
-      expected += FilePageHeading(i / per_page + 1);
+      expected += kIsKvw ? "\f" : "\f\r\n";
+      expected += heading(i / per_page + 1);
     }
     expected += RecordPrintout(LargePlants()[static_cast<size_t>(i)], true);
   }
-  expected += kFormFeed;
-  TheFileSet().OpenName.Clear();
+  expected += "\f";
   EXPECT_TRUE(r.printer == expected) << FirstDifference(r.printer, expected);
-  EXPECT_EQ(std::count(r.printer.begin(), r.printer.end(), kFormFeed), pages);
+  EXPECT_EQ(std::count(r.printer.begin(), r.printer.end(), '\f'), pages);
+  // The headings of pages 10, 100 and (KVG) 1000, written out, each after
+  // the form feed that ends the page before.
+  std::vector<std::string> wide = {
+      kIsKvw ? "\f<B>Arbolex Printout of File: BIG\nPage: 10<b>\n\n"
+             : "\f\n\n<B>Florilex Printout of File: BIG          Page: 10<b>\n\n",
+      kIsKvw ? "\f<B>Arbolex Printout of File: BIG\nPage:100<b>\n\n"
+             : "\f\n\n<B>Florilex Printout of File: BIG          Page:100<b>\n\n"};
+  if (!kIsKvw) wide.push_back("\f\n\n<B>Florilex Printout of File: BIG          Page:1000<b>\n\n");
+  for (const std::string& page : wide) {
+    EXPECT_NE(r.printer.find(print_test::Stream(page)), std::string::npos)
+        << print_test::Readable(print_test::Stream(page));
+  }
   ExpectSound("BIG");
 }
 

@@ -5,11 +5,12 @@
 // the notes search reads every record.
 #include <gtest/gtest.h>
 
-#include "exchange/print_record.hpp"
 #include "limits_support.hpp"
 #include "plants/plant_keys.hpp"
+#include "print/print_record.hpp"
 #include "search/found_list.hpp"
 #include "search/notes_scan.hpp"
+#include "ui/strings.hpp"
 
 namespace kv::limits_test {
 namespace {

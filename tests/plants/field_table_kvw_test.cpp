@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/field_table.hpp"
+#include "plants/form_layout.hpp"
 
 namespace kv {
 namespace {

@@ -1,6 +1,6 @@
-#include "ui/field_table.hpp"
-
 #include <gtest/gtest.h>
+
+#include "plants/form_layout.hpp"
 
 namespace kv {
 namespace {

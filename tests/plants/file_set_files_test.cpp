@@ -1,7 +1,12 @@
-// The files of a set and the steps that store and erase a plant with its keys.
+// The files of a set and the steps that store, re-key and erase a plant with
+// its keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../store/store_test_support.hpp"
 #include "plants/file_set.hpp"
@@ -30,6 +35,19 @@ class FileSetFilesTest : public store_test::EngineTest {
   void ExpectSound(FileSet& fs) {
     EXPECT_TRUE(CheckIndexTree(fs.SciIndex, RecordCount(fs.Data)).empty());
     EXPECT_TRUE(CheckIndexTree(fs.ComIndex, RecordCount(fs.Data)).empty());
+  }
+  // Every entry of an index in key order: the key and its record.
+  static std::vector<std::pair<std::string, int16_t>> Entries(IndexFile& ix) {
+    std::vector<std::pair<std::string, int16_t>> entries;
+    ResetKeyPosition(ix);
+    for (;;) {
+      IndexKey key;
+      int16_t rec_no = 0;
+      StepNextKey(ix, rec_no, key);
+      if (!LastOpOK) break;
+      entries.emplace_back(key.str(), rec_no);
+    }
+    return entries;
   }
   FileSet fs_;
 };
@@ -61,6 +79,70 @@ TEST_F(FileSetFilesTest, StoredPlantsAreFoundByBothKeysAfterReopening) {
   ASSERT_TRUE(LastOpOK);
   EXPECT_EQ(rec_no, 1);
   CloseSetFiles(fs_);
+}
+
+// A re-keyed plant keeps its record number; each index holds it under the key
+// of its new names only, and an index whose name did not change is left as it
+// was.
+TEST_F(FileSetFilesTest, ReKeyingMovesOnlyTheKeysWhoseNamesChanged) {
+  const PlantRec red = Plant("Acer", "rubrum", "Red Maple");
+  const PlantRec white = Plant("Quercus", "alba", "White Oak");
+  struct Case {
+    const char* what;
+    PlantRec after;
+  };
+  const Case cases[] = {
+      {"a criterion only",
+       [&] {
+         PlantRec p = red;
+         p.Crit[0] = 2;
+         return p;
+       }()},
+      {"the scientific name", Plant("Zelkova", "serrata", "Red Maple")},
+      {"the common name", Plant("Acer", "rubrum", "Swamp Maple")},
+      {"both names", Plant("Zelkova", "serrata", "Keaki")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CreateSetFiles(fs_, Name("SET")), 0);
+    ASSERT_EQ(StorePlant(fs_, white), 1);
+    ASSERT_EQ(StorePlant(fs_, red), 2);
+    const auto sci_before = Entries(fs_.SciIndex);
+    const auto com_before = Entries(fs_.ComIndex);
+    RekeyPlant(fs_, 2, red, c.after);
+    EXPECT_EQ(ReadPlant(fs_, 2), c.after);
+    EXPECT_EQ(LiveRecordCount(fs_.Data), 2);
+    ExpectSound(fs_);
+    const bool sci_moved = MakeSciKey(c.after) != MakeSciKey(red);
+    const bool com_moved = MakeComKey(c.after.CommonName.view()) != MakeComKey("Red Maple");
+    const auto sci = Entries(fs_.SciIndex);
+    const auto com = Entries(fs_.ComIndex);
+    ASSERT_EQ(sci.size(), 2u);
+    ASSERT_EQ(com.size(), 2u);
+    if (!sci_moved) {
+      EXPECT_EQ(sci, sci_before);
+    }
+    if (!com_moved) {
+      EXPECT_EQ(com, com_before);
+    }
+    // White Oak's entries stay; red is found under its new keys alone.
+    for (const auto& entries : {sci, com})
+      EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                              [](const auto& e) { return e.second == 2; }),
+                1);
+    IndexKey key = MakeSciKey(c.after);
+    int16_t rec_no = 0;
+    FindExactKey(fs_.SciIndex, rec_no, key);
+    EXPECT_TRUE(LastOpOK);
+    EXPECT_EQ(rec_no, 2);
+    key = MakeComKey(c.after.CommonName.view());
+    FindExactKey(fs_.ComIndex, rec_no, key);
+    EXPECT_TRUE(LastOpOK);
+    EXPECT_EQ(rec_no, 2);
+    CloseSetFiles(fs_);
+    for (auto name : {DataFileName, SciIndexName, ComIndexName})
+      std::filesystem::remove(name(Name("SET")));
+  }
 }
 
 // Which file is missing decides the alert, and nothing stays open.

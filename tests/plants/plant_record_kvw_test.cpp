@@ -3,21 +3,10 @@
 #include <string>
 
 #include "plants/plant_record.hpp"
+#include "support/record_bytes.hpp"
 
 namespace kv {
 namespace {
-
-std::string Slice(const RecordBytes& bytes, int offset, int width) {
-  return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, width);
-}
-
-// A length byte, the text, and zeros to the end of a field of `width` bytes.
-std::string Stored(std::string_view text, int width) {
-  std::string out(1, static_cast<char>(text.size()));
-  out += text;
-  out.resize(width, '\0');
-  return out;
-}
 
 PlantRec SamplePlant() {
   PlantRec rec;
@@ -110,12 +99,11 @@ TEST(PlantRecordKvwTest, RequiredNamesAreGenusSpeciesAndCommonName) {
   }
 }
 
-TEST(PlantRecordKvwTest, CancelMarkerGoesIntoTheGenus) {
+TEST(PlantRecordKvwTest, TheFirstNameFieldIsTheGenus) {
   PlantRec rec = SamplePlant();
-  EXPECT_FALSE(HasCancelMarker(rec));
-  FirstNameField(rec) = kCancelMarker;
-  EXPECT_EQ(rec.Genus.view(), "ESCAPE PRESSED");
-  EXPECT_TRUE(HasCancelMarker(rec));
+  FirstNameField(rec) = "Quercus";
+  EXPECT_EQ(rec.Genus.view(), "Quercus");
+  EXPECT_EQ(FieldText(rec, 1), "Quercus");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
 #include "record_test_support.hpp"
-#include "shell/main_menu.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
 #include "ui/window.hpp"
@@ -78,7 +77,6 @@ class RecordCommandsTest : public record_test::FormTest {
     FormTest::SetUp();
     ResetFileEngine();
     ASSERT_EQ(CreateSetFiles(TheFileSet(), kSetName), 0);
-    MenusForOpenFileSet();
   }
   void TearDown() override {
     if (TheFileSet().Data.file) CloseSetFiles(TheFileSet());
@@ -93,12 +91,19 @@ class RecordCommandsTest : public record_test::FormTest {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Chooses Record menu item `item` ("{F2}" Add, "{F3}" Modify, "{F4}"
-  // Delete) and answers with keys, which must all be used; the command must
-  // leave no window open.
+  // Runs the command of Record menu item `item` ("{F2}" Add, "{F3}" Modify,
+  // "{F4}" Delete) and answers with keys, which must all be used; the command
+  // must leave no window open.
   void Record(std::string_view item, std::string_view keys) {
-    Keys(std::string(item) + std::string(keys));
-    RecordMenu();
+    Keys(keys);
+    if (item == "{F2}") {
+      AddRecords();
+    } else if (item == "{F3}") {
+      ModifyRecords();
+    } else {
+      ASSERT_EQ(item, "{F4}");
+      DeleteRecords();
+    }
     ExpectKeysUsed();
     EXPECT_EQ(WindowDepth(), 0);
   }
@@ -311,6 +316,34 @@ TEST_F(RecordCommandsTest, AddEscLeavesNothingStored) {
   Add("Acer{Esc}n");
   EXPECT_EQ(LiveRecordCount(Set().Data), 0);
   EXPECT_EQ(RecordCount(Set().Data), 1);
+  ExpectSound();
+}
+
+// Only Esc cancels the editor: a plant whose scientific name is typed as
+// "ESCAPE PRESSED" is stored by Add and by Modify like any other.
+TEST_F(RecordCommandsTest, AScientificNameTypedAsEscapePressedIsStored) {
+  // KVW capitalises the genus it stores; KVG keeps the name as typed.
+  const PlantRec odd = Plant(kIsKvw ? "ESCAPE PRESSED" : "ESCAPE", kIsKvw ? "alba" : "PRESSED", "");
+  const std::string stored_name = kIsKvw ? "Escape pressed" : "ESCAPE PRESSED";
+  const std::string typed = kIsKvw ? NameKeys("ESCAPE PRESSED", "alba", "Odd Plant")
+                                   : NameKeys("ESCAPE", "PRESSED", "Odd Plant");
+  Add(typed + "{C-z}yn");
+  ASSERT_EQ(LiveRecordCount(Set().Data), 1);
+  const PlantRec added = ReadPlant(Set(), 1);
+  EXPECT_EQ(FieldText(added, 1), stored_name);
+  EXPECT_EQ(Find(odd), 1);
+  ExpectSound();
+  ErasePlant(Set(), 1, added);
+
+  Store(Plant("Acer", "rubrum", "Red Maple"));
+  const std::string retyped =
+      kIsKvw ? RetypeSciKeys("ESCAPE PRESSED", "alba") : RetypeSciKeys("ESCAPE", "PRESSED");
+  Modify(SciKeys("Acer", "rubrum") + "y" + retyped + "{C-z}y" + "q" + "q" + "n");
+  EXPECT_EQ(Find(Plant("Acer", "rubrum", "")), 0);
+  EXPECT_EQ(Find(odd), 1);
+  const PlantRec modified = ReadPlant(Set(), 1);
+  EXPECT_EQ(FieldText(modified, 1), stored_name);
+  EXPECT_EQ(CommonNameOf(modified).view(), "Red Maple");
   ExpectSound();
 }
 

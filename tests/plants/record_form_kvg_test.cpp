@@ -31,7 +31,7 @@ TEST_F(KvgFormColoursTest, LabelsFieldsAndHintsTakeTheirColours) {
   ShowRecord(rec);
   Keys("{C-z}");
   uint8_t last = 0;
-  EditRecord(rec, 1, 1, last);
+  EXPECT_EQ(EditRecord(rec, 1, 1, last), EditEnd::kFinished);
   ExpectKeysUsed();
 
   const Screen& screen = TheScreen();

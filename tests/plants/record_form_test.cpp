@@ -24,14 +24,16 @@ class RecordFormTest : public record_test::FormTest {
     ShowLabels();
   }
 
-  // Edits rec over fields first..last with the script, which must be used up.
+  // Edits rec over fields first..last with the script, which must be used up;
+  // end_ tells how the edit ended.
   uint8_t Edit(PlantRec& rec, std::string_view script, int first = 1, int last = kFormFieldCount) {
     Keys(script);
     uint8_t last_crit = 0;
-    EditRecord(rec, first, last, last_crit);
+    end_ = EditRecord(rec, first, last, last_crit);
     ExpectKeysUsed();
     return last_crit;
   }
+  EditEnd end_ = EditEnd::kFinished;
 };
 
 TEST_F(RecordFormTest, LabelsAndValuesStandInTheirFields) {
@@ -134,7 +136,7 @@ TEST_F(RecordFormTest, TheChoiceWindowOpensAwayFromItsField) {
   Keys(NameKeys("Acer", "rubrum", "Red Maple"));
   RunUntilWaiting([&] {
     uint8_t last = 0;
-    EditRecord(rec, 1, kFormFieldCount, last);
+    static_cast<void>(EditRecord(rec, 1, kFormFieldCount, last));
   });
   EXPECT_EQ(ActiveRegion().X1, 41);
   EXPECT_EQ(ActiveRegion().X2, 64);
@@ -154,23 +156,38 @@ TEST_F(RecordFormTest, ARightHandFieldOpensItsListOnTheLeft) {
   Keys("");
   RunUntilWaiting([&] {
     uint8_t last = 0;
-    EditRecord(rec, 16, 16, last);
+    static_cast<void>(EditRecord(rec, 16, 16, last));
   });
   EXPECT_EQ(ActiveRegion().X1, 4);
   EXPECT_EQ(ActiveRegion().X2, 27);
   EXPECT_EQ(ActiveRegion().Y2, ChoiceCatalog[13].Count + 7);
 }
 
-TEST_F(RecordFormTest, EscStoresTheCancelMarkerEvenFromTheNumberField) {
+// Esc ends the edit as cancelled, the number typed before it still stored;
+// the cancel is the edit's result, and the name fields keep what was typed.
+TEST_F(RecordFormTest, EscCancelsTheEditEvenFromTheNumberField) {
   PlantRec rec{};
   Edit(rec, "7{Esc}", 6, 6);
   EXPECT_EQ(rec.Crit[2], 7);
-  EXPECT_TRUE(HasCancelMarker(rec));
+  EXPECT_EQ(end_, EditEnd::kCancelled);
+  EXPECT_EQ(FieldText(rec, 1), "");
   EXPECT_EQ(WindowDepth(), 1);
 
   PlantRec named{};
   Edit(named, "Abies{Esc}");
-  EXPECT_TRUE(HasCancelMarker(named));
+  EXPECT_EQ(end_, EditEnd::kCancelled);
+  EXPECT_EQ(FieldText(named, 1), "Abies");
+  Edit(named, "{C-z}");
+  EXPECT_EQ(end_, EditEnd::kFinished);
+}
+
+// Whatever is typed, only Esc cancels: a name typed as "ESCAPE PRESSED" is a
+// name and the edit is finished.
+TEST_F(RecordFormTest, ANameTypedAsEscapePressedIsAName) {
+  PlantRec rec{};
+  Edit(rec, "ESCAPE PRESSED{C-z}");
+  EXPECT_EQ(end_, EditEnd::kFinished);
+  EXPECT_EQ(FieldText(rec, 1), kIsKvw ? "Escape pressed" : "ESCAPE PRESSED");
 }
 
 TEST_F(RecordFormTest, UpAndDownWrapRoundTheFields) {
@@ -189,7 +206,7 @@ TEST_F(RecordFormTest, LastCritReportsTheLastCodedFieldVisited) {
   // Note lines leave it alone.
   Keys("{C-z}");
   uint8_t last = 9;
-  EditRecord(rec, 32, 34, last);
+  EXPECT_EQ(EditRecord(rec, 32, 34, last), EditEnd::kFinished);
   EXPECT_EQ(last, 9);
 }
 

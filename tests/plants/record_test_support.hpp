@@ -1,5 +1,6 @@
-// Support for tests of the record form and the Record commands: a started
-// program in a fresh working directory, driven by a key script.
+// Support for tests of the record form, the Record commands and the commands
+// above them that use the form: the program's state below the shell as
+// start-up leaves it, in a fresh working directory, driven by a key script.
 //
 //   class MyTest : public record_test::FormTest {};
 //   Keys("ACER{Tab}...{C-z}");  EditRecord(rec, 1, 34, last);  ExpectKeysUsed();
@@ -16,8 +17,8 @@
 #include "edition.hpp"
 #include "plants/plant_record.hpp"
 #include "platform/screen.hpp"
-#include "shell/startup.hpp"
-#include "support/session.hpp"
+#include "support/below_shell.hpp"
+#include "support/test_platform.hpp"
 #include "ui/catalog.hpp"
 
 namespace kv::record_test {
@@ -54,7 +55,8 @@ inline std::string NameKeys(std::string_view genus, std::string_view species,
 
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitSystem(); }
+  void SetUp() override { StartBelowShell(); }
+  ~FormTest() override { ResetBelowShell(); }
 
   void Keys(std::string_view script) { session_.console() = ScriptConsole(script); }
   void ExpectKeysUsed() {
@@ -82,7 +84,7 @@ class FormTest : public ::testing::Test {
   // A whole screen row, trailing blanks removed.
   static std::string ScreenRow(int row) { return TheScreen().RowText(row); }
 
-  Session session_;
+  TestPlatform session_;
 };
 
 }  // namespace kv::record_test

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
 
 namespace kv {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "../exchange/print_fixture.hpp"
-#include "exchange/print_record.hpp"
+#include "../print/print_fixture.hpp"
+#include "print/print_record.hpp"
 #include "ui/catalog.hpp"
 
 namespace kv::print_test {
@@ -102,6 +102,29 @@ TEST_F(FoundListTest, EveryLaterPageHoldsThreePlantsAndRepeatsTheListsOwnTitle) 
   EXPECT_NE(out.find("Notes Search template:"), std::string::npos);
   EXPECT_NE(out.find("Located plants:"), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - LastFormFeed().size()), LastFormFeed());
+}
+
+// Page numbers take 3 columns, and wider ones as many as they need; the
+// page breaks before pages 10, 100 and 1000 written out.
+TEST_F(FoundListTest, WidePageNumbersInThePageBreak) {
+  struct Case {
+    int page;
+    const char* kvw;
+    const char* kvg;
+  };
+  const Case cases[] = {
+      {10, "<F><B>Arbolex  Plants Selected by Criteria\nPage: 10\n\n",
+       "<F>\n<B>Florilex  Plants Selected by Criteria          Page: 10\n\n"},
+      {100, "<F><B>Arbolex  Plants Selected by Criteria\nPage:100\n\n",
+       "<F>\n<B>Florilex  Plants Selected by Criteria          Page:100\n\n"},
+      {1000, "<F><B>Arbolex  Plants Selected by Criteria\nPage:1000\n\n",
+       "<F>\n<B>Florilex  Plants Selected by Criteria          Page:1000\n\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Readable(FoundListPageBreak(misc::kPlantsSelectedPrint, c.page)),
+              Readable(Stream(kKvw ? c.kvw : c.kvg)))
+        << "page " << c.page;
+  }
 }
 
 TEST_F(FoundListTest, NoPrinterShowsAlert9AndPrintsNothing) {

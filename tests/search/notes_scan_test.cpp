@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../exchange/print_fixture.hpp"
+#include "../print/print_fixture.hpp"
 
 namespace kv::print_test {
 namespace {

@@ -1,4 +1,4 @@
-// The Search menu's commands driven key by key on a started program: the
+// The Search menu's commands driven key by key, as the menu runs them: the
 // name searches, the criteria search and the notes search, with what they
 // show and print.
 #include <gtest/gtest.h>
@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "../plants/record_test_support.hpp"
-#include "exchange/print_record.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
+#include "print/print_record.hpp"
+#include "print/printer_stream.hpp"
+#include "search/criteria_search.hpp"
 #include "search/found_list.hpp"
-#include "shell/main_menu.hpp"
+#include "search/name_search.hpp"
+#include "search/notes_search.hpp"
 #include "store/index_ops.hpp"
 #include "ui/system_params.hpp"
 #include "ui/window.hpp"
@@ -21,6 +24,10 @@ namespace kv {
 namespace {
 
 using record_test::kIsKvw;
+
+// A text that stands for no plant: a cancelled edit must not leave it on a
+// screen or a printout.
+constexpr std::string_view kCancelText = "ESCAPE PRESSED";
 
 // The keys that answer EnterSciName.
 std::string SciKeys(std::string_view genus, std::string_view species) {
@@ -58,7 +65,6 @@ class SearchSessionTest : public record_test::FormTest {
     ResetFileEngine();
     ASSERT_EQ(CreateSetFiles(TheFileSet(), "TREES"), 0);
     TheFileSet().OpenName = "TREES";
-    MenusForOpenFileSet();
   }
   void TearDown() override {
     if (TheFileSet().Data.file) CloseSetFiles(TheFileSet());
@@ -106,18 +112,33 @@ class SearchSessionTest : public record_test::FormTest {
     return out;
   }
 
-  // Chooses Search menu item `item` and answers with keys, which must all be
-  // used; the command must leave no window open.
+  // The command of Search menu item `item`: "{F2}" scientific name, "{F3}"
+  // common name, "{F4}" criteria, "{F5}" notes.
+  static void RunItem(std::string_view item) {
+    if (item == "{F2}") {
+      SearchBySciName();
+    } else if (item == "{F3}") {
+      SearchByComName();
+    } else if (item == "{F4}") {
+      SearchByCriteria();
+    } else {
+      ASSERT_EQ(item, "{F5}");
+      SearchByNotes();
+    }
+  }
+
+  // Runs the command of Search menu item `item` and answers with keys, which
+  // must all be used; the command must leave no window open.
   void Search(std::string_view item, std::string_view keys) {
-    Keys(std::string(item) + std::string(keys));
-    SearchMenu();
+    Keys(keys);
+    RunItem(item);
     ExpectKeysUsed();
     EXPECT_EQ(WindowDepth(), 0);
   }
   // The same, stopping where the command waits after the keys.
   std::string SearchUntilWaiting(std::string_view item, std::string_view keys) {
-    Keys(std::string(item) + std::string(keys));
-    RunUntilWaiting([] { SearchMenu(); });
+    Keys(keys);
+    RunUntilWaiting([item] { RunItem(item); });
     std::string screen = TheScreen().Dump();
     InitWindows();  // the windows the command left open are dropped
     return screen;
@@ -137,8 +158,14 @@ class SearchSessionTest : public record_test::FormTest {
     out += Stream("<B>Criteria selected plants:<b>\n");
     for (size_t i = 0; i < commons.size(); ++i) {
       out += RecordPrintout(Tree(commons[i]), false);
-      if (i + 1 < commons.size() && (i + 2) % 3 == 0)
-        out += FoundListPageBreak(misc::kPlantsSelectedPrint, static_cast<int>(i + 2) / 3 + 1);
+      if (i + 1 < commons.size() && (i + 2) % 3 == 0) {
+        // Pages 2 and up; a page number below 10 is two blanks and its digit.
+        const std::string page = "  " + std::to_string((i + 2) / 3 + 1);
+        out += kIsKvw
+                   ? Stream("<F><B>Arbolex  Plants Selected by Criteria\nPage:" + page + "\n\n")
+                   : Stream("<F>\n<B>Florilex  Plants Selected by Criteria          Page:" + page +
+                            "\n\n");
+      }
     }
     out += kIsKvw ? "\f" : "\f\r\n";
     return out;
@@ -312,10 +339,10 @@ TEST_F(SearchSessionTest, EscWhileEditingTheTemplateCancelsThatEditAndSearchesNo
   search_template.Crit[0] = 1;
   EXPECT_EQ(Printed(), CriteriaPrintout(search_template,
                                         {"White Oak", "Red Maple", "Sugar Maple", "River Birch"}));
-  EXPECT_EQ(Printed().find(kCancelMarker), std::string::npos);
+  EXPECT_EQ(Printed().find(kCancelText), std::string::npos);
   // Esc in the first edit: nothing is searched, the marker is never shown.
   const std::string screen = SearchUntilWaiting("{F4}", "1{Esc}");
-  EXPECT_EQ(screen.find(kCancelMarker), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kCancelText), std::string::npos) << screen;
   EXPECT_NE(screen.find("Plants found:    0"), std::string::npos) << screen;
 }
 
@@ -424,7 +451,7 @@ TEST_F(SearchSessionTest, NotesThatMatchNothingOrEscGiveAnEmptyList) {
   EXPECT_NE(empty.find("Alert Number: 23"), std::string::npos) << empty;
   const std::string cancelled = SearchUntilWaiting("{F5}", "red{Esc}d");
   EXPECT_NE(cancelled.find("Alert Number: 23"), std::string::npos) << cancelled;
-  EXPECT_EQ(cancelled.find(kCancelMarker), std::string::npos) << cancelled;
+  EXPECT_EQ(cancelled.find(kCancelText), std::string::npos) << cancelled;
   Search("{F5}", "red{Esc}d p q n");
   Search("{F5}", "red{C-z}r{C-z}d q n");  // R: an empty template, nothing searched
   EXPECT_EQ(Printed(), "");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plants/file_set.hpp"
 #include "platform/script_console.hpp"
 #include "platform/services.hpp"
 #include "shell/startup.hpp"
@@ -32,16 +33,36 @@ std::string Flags(int m) {
   return s;
 }
 
+// The flags of the two file-set states, menu by menu (element 0 unused).
+const std::string kClosedFlags[] = {"",       "1:111111111", "1:1110001",
+                                    "0:1000", "0:10000",     "1:111111"};
+const std::string kOpenFlags[] = {"", "1:111111111", "1:1001111", "1:1111", "1:11111", "0:100000"};
+
 TEST_F(MainMenuTest, FileSetStatesSwitchTheFlags) {
-  const std::string closed[] = {"", "1:111111111", "1:1110001", "0:1000", "0:10000", "1:111111"};
-  const std::string open[] = {"", "1:111111111", "1:1001111", "1:1111", "1:11111", "0:100000"};
+  const auto& closed = kClosedFlags;
+  const auto& open = kOpenFlags;
   for (int m = 1; m <= kMenuCount; ++m) EXPECT_EQ(Flags(m), closed[m]) << "start, menu " << m;
-  EXPECT_FALSE(FileSetIsOpen());
+  EXPECT_FALSE(MenuBar[kMenuFile].Items[kFileClose].Enabled);
   MenusForOpenFileSet();
   for (int m = 1; m <= kMenuCount; ++m) EXPECT_EQ(Flags(m), open[m]) << "open, menu " << m;
-  EXPECT_TRUE(FileSetIsOpen());
+  EXPECT_TRUE(MenuBar[kMenuFile].Items[kFileClose].Enabled);
   MenusForClosedFileSet();
   for (int m = 1; m <= kMenuCount; ++m) EXPECT_EQ(Flags(m), closed[m]) << "closed, menu " << m;
+}
+
+// The menus take the state of the file set itself: open from New or Open to
+// Close, whatever the flags said before.
+TEST_F(MainMenuTest, TheMenusFollowTheFileSet) {
+  MenusForOpenFileSet();
+  MenusFollowFileSet();
+  for (int m = 1; m <= kMenuCount; ++m) EXPECT_EQ(Flags(m), kClosedFlags[m]) << "none, menu " << m;
+  TheFileSet().OpenName = "OAKS";
+  MenusFollowFileSet();
+  for (int m = 1; m <= kMenuCount; ++m) EXPECT_EQ(Flags(m), kOpenFlags[m]) << "open, menu " << m;
+  TheFileSet().OpenName.Clear();
+  MenusFollowFileSet();
+  for (int m = 1; m <= kMenuCount; ++m)
+    EXPECT_EQ(Flags(m), kClosedFlags[m]) << "closed, menu " << m;
 }
 
 TEST_F(MainMenuTest, ReadFunctionKeyDropsEverythingOutsideItsRange) {

@@ -1,9 +1,6 @@
 #include "support/session.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <stdexcept>
 
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
@@ -68,34 +65,18 @@ std::ostream& operator<<(std::ostream& out, const SessionResult& result) {
 }
 
 Session::Session() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kv-session-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-  dir_ = pattern;
-  previous_dir_ = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
-
-  previous_services_ = Services();
-  console_ = std::make_unique<DelegatingConsole>(script_, hang_up_when_dry_);
-  files_ = MakePosixFileSystem();
+  console_ = std::make_unique<DelegatingConsole>(platform_.console(), hang_up_when_dry_);
   Services().console = console_.get();
-  Services().files = files_.get();
-  Services().printer = &printer_;
-  Services().system = &system_;
   ResetProgramState();
 }
 
-Session::~Session() {
-  ResetProgramState();
-  Services() = previous_services_;
-  std::error_code ignored;
-  std::filesystem::current_path(previous_dir_, ignored);
-  std::filesystem::remove_all(dir_, ignored);
-}
+Session::~Session() { ResetProgramState(); }
 
 SessionResult Session::Execute(std::string_view script, bool expect_idle) {
   ResetProgramState();
-  script_ = ScriptConsole(script);
-  printer_.bytes.clear();
+  ScriptConsole& keys = platform_.console();
+  keys = ScriptConsole(script);
+  platform_.printer().bytes.clear();
   SessionResult result;
   try {
     result.status = Main(set_name_);
@@ -109,9 +90,9 @@ SessionResult Session::Execute(std::string_view script, bool expect_idle) {
   }
   result.screen = TheScreen().Dump();
   result.page = TheScreen().Page();
-  result.bells = script_.Bells();
-  result.printer = printer_.bytes;
-  result.titles = script_.Titles();
+  result.bells = keys.Bells();
+  result.printer = platform_.printer().bytes;
+  result.titles = keys.Titles();
   if (!result.failure.empty()) ADD_FAILURE() << result;
   return result;
 }

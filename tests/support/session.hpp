@@ -1,10 +1,10 @@
 // Whole user sessions in-process: the program's Main driven by a key script.
 //
-// A Session installs the test doubles (a ScriptConsole, an in-memory
-// printer, a fixed memory size) and the real file system rooted in a fresh
-// temporary working directory, which it enters for its lifetime; it resets
-// every program global before each run and puts the previous services and
-// working directory back when it goes.
+// A Session installs the services of a TestPlatform (a ScriptConsole, an
+// in-memory printer, a fixed memory size, the real file system in a fresh
+// temporary working directory entered for its lifetime); it resets every
+// program global before each run and puts the previous services and working
+// directory back when it goes.
 //
 //   Session session;                       // fresh directory, clean state
 //   SessionResult r = session.Run("{F2}{F2}{F7}");   // Main must end
@@ -26,12 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.hpp"
-#include "platform/files.hpp"
-#include "platform/printer.hpp"
 #include "platform/script_console.hpp"
-#include "platform/services.hpp"
-#include "platform/system_info.hpp"
+#include "support/test_platform.hpp"
 
 namespace kv {
 
@@ -54,22 +50,6 @@ struct SessionResult {
 
 std::ostream& operator<<(std::ostream& out, const SessionResult& result);
 
-// The printer of a session: keeps what it is sent; can be switched off line.
-class SessionPrinter final : public Printer {
- public:
-  bool Ready() override { return ready; }
-  void Send(std::string_view bytes) override { this->bytes += bytes; }
-
-  bool ready = true;
-  std::string bytes;
-};
-
-class SessionSystemInfo final : public SystemInfo {
- public:
-  int64_t AvailableMemory() override { return memory; }
-  int64_t memory = 400 * 1024;
-};
-
 class Session {
  public:
   Session();
@@ -78,10 +58,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // The working directory of the session (the program's current directory).
-  const std::filesystem::path& Dir() const { return dir_; }
-  SessionPrinter& printer() { return printer_; }
-  SessionSystemInfo& system() { return system_; }
-  ScriptConsole& console() { return script_; }
+  const std::filesystem::path& Dir() const { return platform_.Dir(); }
+  SessionPrinter& printer() { return platform_.printer(); }
+  SessionSystemInfo& system() { return platform_.system(); }
+  ScriptConsole& console() { return platform_.console(); }
 
   // When set, a key wait after the script has run dry ends the program as a
   // hang-up of the terminal would, instead of failing the run.
@@ -105,14 +85,8 @@ class Session {
   class DelegatingConsole;
   SessionResult Execute(std::string_view script, bool expect_idle);
 
-  std::filesystem::path dir_;
-  std::filesystem::path previous_dir_;
-  PlatformServices previous_services_;
-  ScriptConsole script_;
+  TestPlatform platform_;
   std::unique_ptr<DelegatingConsole> console_;
-  std::unique_ptr<FileSystem> files_;
-  SessionPrinter printer_;
-  SessionSystemInfo system_;
   bool hang_up_when_dry_ = false;
   std::string set_name_;
 };

@@ -28,4 +28,14 @@ inline constexpr std::string_view kSearchStatusText = "SEARCH STATUS: ";
 // Bottom row of the Search by Criteria window's frame.
 inline constexpr int16_t kSearchCriteriaWindowBottom = 25;
 
+// The companion tool's example of find, in this edition's labels and choices:
+// what a designer asks, then the command that asks it.
+inline constexpr std::string_view kFindExampleQuestion =
+    "perennials for zones 4 to 6, part shade, blue or violet flowers, not prone to disease";
+inline constexpr std::string_view kFindExampleCommand =
+    "find plants/ALL --where type=perennial --where zone=4..6 \\\n"
+    "      --where 'light=half sun,light shade,half-full' \\\n"
+    "      --where 'flower color=blue,blue-violet,violet' \\\n"
+    "      --where 'disease!=susceptible'";
+
 }  // namespace kv::edition

@@ -42,4 +42,30 @@ inline constexpr bool kPrinterCodesKeepNul = false;
 // leaves it without a position.)
 inline constexpr bool kDeleteKeepsPosition = true;
 
+// Printouts: the scientific name padded to 50 columns with the family in
+// brackets after it, the common name on the line below.
+inline constexpr bool kPrintNamesOnTwoLines = true;
+inline constexpr int kPrintSciNameWidth = 50;
+// An empty use place is this many underscores; every use place is followed
+// by kPrintUseGap blanks.
+inline constexpr int kPrintEmptyUseWidth = 14;
+inline constexpr int kPrintUseGap = 1;
+// Names a page holds in a names-only Print File (complete records: 3).
+inline constexpr int kNamesPerPage = 28;
+// "Page:" and the page number stand on the title line, the label
+// right-justified in 15 columns.
+inline constexpr bool kPageNumberOnTitleLine = true;
+// A Print File page heading starts with an empty line.
+inline constexpr bool kFileHeadingStartsWithEmptyLine = true;
+// A form feed between pages, or at the end of a found-list printout, is
+// followed by a line end.
+inline constexpr bool kPageBreakEndsLine = true;
+
+// Search screens: the criteria search's counts stand in a status line at row
+// 22, and the found list shows no title on the first row, where the
+// scientific name stands.
+inline constexpr bool kSearchStatusAtFoot = true;
+// The notes search's meter pointer stays the parameters' dial pointer.
+inline constexpr bool kMeterPointerShowsMatches = false;
+
 }  // namespace kv::edition

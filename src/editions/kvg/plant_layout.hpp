@@ -75,6 +75,10 @@ static_assert(RecordLength == 341);
 inline constexpr int SciNameFieldCount = 1;
 inline constexpr int CommonNameField = 2;
 
+// Every stored record has a scientific and a common name; the family may be
+// empty. Element 0 is unused.
+inline constexpr std::array<bool, 4> kNameFieldRequired = {false, true, true, false};
+
 // Choice lists of criteria 1..24: Count is the highest code, Texts[c] the
 // text of code c for c = 1..Count (element 0 is "No Choice" in every list
 // and is added by the catalog build). List 0 belongs to no criterion.
@@ -235,7 +239,7 @@ void SetNameField(PlantRec& rec, int i, std::string_view text);
 // family may be empty).
 bool RequiredNamesPresent(const PlantRec& rec);
 
-// The field that takes the form's cancel marker: SciName.
+// The first name field, where a scientific name begins: SciName.
 inline PStr<50>& FirstNameField(PlantRec& rec) { return rec.SciName; }
 inline const PStr<50>& FirstNameField(const PlantRec& rec) { return rec.SciName; }
 

@@ -28,4 +28,15 @@ inline constexpr std::string_view kSearchStatusText = "";
 // Bottom row of the Search by Criteria window's frame.
 inline constexpr int16_t kSearchCriteriaWindowBottom = 24;
 
+// The companion tool's example of find, in this edition's labels and choices:
+// what a designer asks, then the command that asks it. KVW has no criterion
+// for deer; Insect Problems is the nearest.
+inline constexpr std::string_view kFindExampleQuestion =
+    "shrubs for zone 5, part shade, white or pink flowers, few insect problems";
+inline constexpr std::string_view kFindExampleCommand =
+    "find plants/ALL --where class=shrub --where zone=1..5 \\\n"
+    "      --where 'light=half sun,light shade' \\\n"
+    "      --where 'flower color=white,off white,light pink,dark pink' \\\n"
+    "      --where 'insect!=susceptible'";
+
 }  // namespace kv::edition

@@ -42,4 +42,29 @@ inline constexpr bool kPrinterCodesKeepNul = true;
 // beside the deleted plant.)
 inline constexpr bool kDeleteKeepsPosition = false;
 
+// Printouts: genus and species cut or padded to 35 columns, the common name
+// after them on the same line.
+inline constexpr bool kPrintNamesOnTwoLines = false;
+inline constexpr int kPrintSciNameWidth = 35;
+// An empty use place is this many underscores; every use place is followed
+// by kPrintUseGap blanks.
+inline constexpr int kPrintEmptyUseWidth = 10;
+inline constexpr int kPrintUseGap = 3;
+// Names a page holds in a names-only Print File (complete records: 3).
+inline constexpr int kNamesPerPage = 60;
+// "Page:" and the page number stand on the line after the title.
+inline constexpr bool kPageNumberOnTitleLine = false;
+// A Print File page heading starts with its title line.
+inline constexpr bool kFileHeadingStartsWithEmptyLine = false;
+// A form feed between pages, or at the end of a found-list printout, stands
+// alone.
+inline constexpr bool kPageBreakEndsLine = false;
+
+// Search screens: the criteria search's counts and the found list's title
+// stand on the first row of the search window.
+inline constexpr bool kSearchStatusAtFoot = false;
+// The notes search's meter pointer shows character 1 at a plant that matched
+// and 25 at every other.
+inline constexpr bool kMeterPointerShowsMatches = true;
+
 }  // namespace kv::edition

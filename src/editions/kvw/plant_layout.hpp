@@ -75,6 +75,9 @@ static_assert(RecordLength == 286);
 inline constexpr int SciNameFieldCount = 2;
 inline constexpr int CommonNameField = 3;
 
+// Every stored record has all three names. Element 0 is unused.
+inline constexpr std::array<bool, 4> kNameFieldRequired = {false, true, true, true};
+
 // Choice lists of criteria 1..24: Count is the highest code, Texts[c] the
 // text of code c for c = 1..Count (element 0 is "No Choice" in every list
 // and is added by the catalog build). List 0 belongs to no criterion.
@@ -233,7 +236,7 @@ void SetNameField(PlantRec& rec, int i, std::string_view text);
 // The names every stored record must have: Genus, Species and CommonName.
 bool RequiredNamesPresent(const PlantRec& rec);
 
-// The field that takes the form's cancel marker: Genus.
+// The first name field, where a scientific name begins: Genus.
 inline PStr<15>& FirstNameField(PlantRec& rec) { return rec.Genus; }
 inline const PStr<15>& FirstNameField(const PlantRec& rec) { return rec.Genus; }
 

@@ -1,0 +1,183 @@
+// The Utility menu's Merge, Import, Export and Rebuild as the user drives
+// them, and the same work done by the companion tool with identical files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "../exchange/exchange_test_support.hpp"
+#include "exchange/export_file.hpp"
+#include "exchange/set_check.hpp"
+#include "platform/screen.hpp"
+#include "support/session.hpp"
+#include "tools/util_tool.hpp"
+
+namespace kv::exchange_test {
+namespace {
+
+class ExchangeSessionTest : public ::testing::Test {
+ protected:
+  std::string Bytes(const std::string& file) const {
+    std::ifstream in(session_.Dir() / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& file) const {
+    return std::filesystem::exists(session_.Dir() / file);
+  }
+  void Write(const std::string& file, const std::string& text) const {
+    std::ofstream(session_.Dir() / file, std::ios::binary) << text;
+  }
+  // Coded lines of the plants numbered from..to; the catalogs must be built.
+  std::string Plants(int from, int to) {
+    BuildChoiceCatalog();
+    std::string text;
+    for (int n = from; n <= to; ++n)
+      text += ExportLine(NumberedPlant(n), ExportForm::kCoded) + "\r\n";
+    return text;
+  }
+  int Tool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunUtil(args, out, err, false);
+    EXPECT_EQ(status, 0) << err.str();
+    return status;
+  }
+  // Removes the files of a set that a session left while waiting for a key.
+  void RemoveSet(const std::string& set) {
+    for (std::string_view ext : {edition::DataExt, edition::SciExt, edition::ComExt})
+      std::filesystem::remove(session_.Dir() / (set + std::string(ext)));
+  }
+  bool ScreenHas(const SessionResult& r, const std::string& text) {
+    return r.screen.find(text) != std::string::npos;
+  }
+  void ExpectSameSet(const std::string& a, const std::string& b) {
+    for (std::string_view ext : {edition::DataExt, edition::SciExt, edition::ComExt})
+      EXPECT_TRUE(Bytes(a + std::string(ext)) == Bytes(b + std::string(ext)))
+          << a << " and " << b << " differ in " << ext;
+  }
+  void ExpectSound(const std::string& set) {
+    EXPECT_TRUE(CheckFileSet(set).empty()) << ::testing::PrintToString(CheckFileSet(set));
+  }
+
+  Session session_;
+};
+
+TEST_F(ExchangeSessionTest, ImportFromTheMenuGivesTheToolsFiles) {
+  Write("IN.TXT", Plants(1, 30) + Plants(5, 5));
+  SessionResult r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}");
+  EXPECT_TRUE(ScreenHas(r, "1 duplicates were found")) << r;
+  // The alert stands over the rebuild's meter in the progress window.
+  EXPECT_TRUE(ScreenHas(r, "Please wai")) << r;
+  EXPECT_TRUE(ScreenHas(r, "100%")) << r;
+  RemoveSet("NEW");
+  r = session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}");
+  EXPECT_EQ(r.status, 0) << r;
+  Tool({"import", "IN.TXT", "TOOL"});
+  ExpectSameSet("NEW", "TOOL");
+  ExpectSound("NEW");
+}
+
+TEST_F(ExchangeSessionTest, ExportFromTheMenuInEachFormAndAbort) {
+  Write("IN.TXT", Plants(1, 12));
+  Tool({"import", "IN.TXT", "SET"});
+  const SessionResult choose = session_.RunUntilIdle("{F5}{F5}set{Enter}");
+  for (const char* text :
+       {"Choose the form of the export:", "C)omplete numeric coded records",
+        "F)ull descriptive records", "N)ames only", "A)bort", "Make a selection (C,F,N,A)?"})
+    EXPECT_TRUE(ScreenHas(choose, text)) << text << choose;
+
+  EXPECT_EQ(session_.Run("{F5}{F5}set{Enter}a{F2}{F7}").status, 0);
+  EXPECT_FALSE(Exists("SET.txt"));
+  const struct {
+    const char* key;
+    const char* form;
+  } forms[] = {{"c", "coded"}, {"f", "full"}, {"n", "names"}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.form);
+    const SessionResult r = session_.Run(std::string("{F5}{F5}set{Enter}") + f.key + "{F2}{F7}");
+    EXPECT_EQ(r.status, 0) << r;
+    const std::string menu = Bytes("SET.txt");
+    Tool({"export", "SET", "--form", f.form});
+    EXPECT_EQ(Bytes("SET.txt"), menu);
+    EXPECT_EQ(std::count(menu.begin(), menu.end(), '\n'), 12);
+  }
+  ExpectSound("SET");
+}
+
+TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies) {
+  Write("A.TXT", Plants(1, 10));
+  Write("B.TXT", Plants(9, 13));
+  Tool({"import", "A.TXT", "A"});
+  Tool({"import", "B.TXT", "B"});
+  const SessionResult refused = session_.RunUntilIdle("{F5}{F3}both{Enter}a{Enter}both{Enter}");
+  EXPECT_TRUE(ScreenHas(refused, "Alert Number: 30")) << refused;
+  RemoveSet("BOTH");
+  const SessionResult r = session_.Run(
+      "{F5}{F3}both{Enter}a{Enter}both{Enter}x"
+      "b{Enter}{Esc}x{F2}{F7}");
+  EXPECT_EQ(r.status, 0) << r;
+  Tool({"merge", "TOOL", "A", "B"});
+  ExpectSameSet("BOTH", "TOOL");
+  ExpectSound("BOTH");
+
+  // Cancelling the first old set leaves an empty set with its indexes.
+  EXPECT_EQ(session_.Run("{F5}{F3}none{Enter}{Esc}{F2}{F7}").status, 0);
+  EXPECT_TRUE(Exists("NONE" + std::string(edition::SciExt)));
+  ExpectSound("NONE");
+}
+
+// The meter is on the terminal while the work goes on, not only at the next
+// key wait: its start and its steps are presented as they are drawn, each
+// step once, never once a record.
+TEST_F(ExchangeSessionTest, TheRebuildsMeterReachesTheTerminalStepByStep) {
+  constexpr int kPlants = 200;  // four plants a step of the meter
+  Write("IN.TXT", Plants(1, kPlants));
+  Tool({"import", "IN.TXT", "SET"});
+  const SessionResult r = session_.Run("{F5}{F6}set{Enter}{F2}{F7}");
+  ASSERT_EQ(r.status, 0) << r;
+
+  const ScriptConsole& console = session_.console();
+  Screen shown;
+  std::vector<int> pointer_columns;  // where the pointer stood, frame by frame
+  bool started = false;
+  for (const TextPage4K& page : console.WorkPages()) {
+    shown.Page() = page;
+    const std::string dump = shown.Dump();
+    if (dump.find("Please wait, rebuilding indexes") == std::string::npos) continue;
+    for (int row = 2; row <= kScreenRows; ++row) {
+      const std::string scale = shown.RowBytes(row, 1, kScreenColumns);
+      const size_t start = scale.find('\xC6');  // the scale's 0% end
+      if (start == std::string::npos) continue;
+      const std::string above = shown.RowBytes(row - 1, 1, kScreenColumns);
+      const size_t pointer = above.find('\x19');
+      if (pointer == std::string::npos)
+        started = true;  // the meter as it starts: no pointer yet
+      else
+        pointer_columns.push_back(static_cast<int>(pointer - start));
+    }
+  }
+  EXPECT_TRUE(started);
+  // Every step of 2 percent, from the first to 100 percent, in order.
+  ASSERT_FALSE(pointer_columns.empty());
+  EXPECT_EQ(pointer_columns.front(), 0);
+  EXPECT_EQ(pointer_columns.back(), 50);
+  EXPECT_TRUE(std::is_sorted(pointer_columns.begin(), pointer_columns.end()));
+  EXPECT_EQ(std::set<int>(pointer_columns.begin(), pointer_columns.end()).size(), 51u);
+  // A frame a step, and not one a plant.
+  EXPECT_LT(console.WorkFrameCount(), kPlants / 2) << console.WorkFrameCount();
+}
+
+TEST_F(ExchangeSessionTest, RebuildFromTheMenuMakesMissingIndexesAndTheSetOpens) {
+  Write("IN.TXT", Plants(1, 8));
+  Tool({"import", "IN.TXT", "SET"});
+  const std::string sci = Bytes("SET" + std::string(edition::SciExt));
+  std::filesystem::remove(session_.Dir() / ("SET" + std::string(edition::SciExt)));
+  std::filesystem::remove(session_.Dir() / ("SET" + std::string(edition::ComExt)));
+  EXPECT_EQ(session_.Run("{F5}{F6}set{Enter}{F2}{F3}set{Enter}{F2}{F7}").status, 0);
+  EXPECT_TRUE(Bytes("SET" + std::string(edition::SciExt)) == sci);
+  ExpectSound("SET");
+}
+
+}  // namespace
+}  // namespace kv::exchange_test
