@@ -10,6 +10,7 @@
 // after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@
 #include "platform/files.hpp"
 
 namespace kv {
+
+// Bytes moved by one read or write of a text file: whole import and export
+// texts pass through, so each transfer is large.
+inline constexpr size_t kTextTransferBytes = 256 * 1024;
 
 class TextReader {
  public:
@@ -37,6 +42,13 @@ class TextReader {
   bool ReadLine(std::string* line, size_t max_length);
   // Skips the rest of the current line and its line end.
   void SkipLine();
+  // The bytes up to the next byte equal to separator, which is consumed and
+  // not kept, or up to the end of the file; line ends are bytes like the
+  // others. Kept in *text, cut to max_length; the rest is skipped.
+  void ReadUntil(char separator, std::string* text, size_t max_length);
+  // The lines from here to the end of the file (as ReadLine would deliver
+  // them), counted; the reader is then at its end.
+  int64_t CountLines();
 
   // io::kOk, or the class of the first failure.
   int status() const { return status_; }
