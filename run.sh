@@ -4,7 +4,8 @@
 #   ./run.sh        KVW, the woody-plant edition
 #   ./run.sh kvg    KVG, the herbaceous-plant edition
 # The working directory is build/demo/<edition>; the demo set DEMO is made
-# there by the companion tool the first time, and kept afterwards.
+# there by the companion tool the first time, and kept afterwards. The
+# program starts with DEMO open.
 set -euo pipefail
 cd "$(dirname "$0")"
 edition=${1:-kvw}
@@ -12,8 +13,20 @@ case "$edition" in kvw | kvg) ;; *) echo "usage: $0 [kvw|kvg]" >&2; exit 2 ;; es
 source_dir=$PWD
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S . -B build "${generator[@]}" >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target "$edition" "$edition-util" >/dev/null
+if [ ! -f build/CMakeCache.txt ]; then
+  # Once; later builds configure themselves again when a build file changes.
+  echo "Configuring the build in build/ (the first run only) ..."
+  log=$(mktemp "${TMPDIR:-/tmp}/kvconfigure.XXXXXX")
+  if ! cmake -S . -B build "${generator[@]}" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+  echo "Building $edition and $edition-util (the first time takes a while) ..."
+fi
+# The build tool shows its progress; a build with nothing to do says so.
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target "$edition" "$edition-util"
 workdir="build/demo/$edition"
 mkdir -p "$workdir"
 cd "$workdir"
@@ -21,4 +34,4 @@ case "$edition" in kvw) data_ext=DAT ;; kvg) data_ext=DHT ;; esac
 if [ ! -e "DEMO.$data_ext" ]; then
   "$source_dir/build/$edition-util" import "$source_dir/data/$edition-demo.txt" DEMO
 fi
-exec "$source_dir/build/$edition"
+exec "$source_dir/build/$edition" DEMO

@@ -40,6 +40,11 @@ constexpr int64_t kMemoryBytesPerRecord = 100;
 
 constexpr int kInfoLabelWidth = 45;
 constexpr int kInfoNumberWidth = 5;
+// The lines of Info whose values are names with their directories.
+constexpr int kInfoOpenName = 1;
+constexpr int kInfoProgramDirectory = 14;
+constexpr int kInfoDataDirectory = 17;
+constexpr std::string_view kEllipsis = "...";
 
 // The file-set prompts list the data files of the data directory.
 std::string DataFilePattern() { return "*" + std::string(edition::DataExt); }
@@ -104,9 +109,10 @@ void NewFileSet() {
   fs.OpenName = UpperCase(name.view());
 }
 
-void OpenFileSet() {
-  PStr<80> name;
-  if (!AskExistingFileName(name, MiscTexts[misc::kFileToOpen].view(), DataFilePattern())) return;
+namespace {
+
+// Open's steps once the name has passed the existence test.
+void OpenSetNamed(const PStr<80>& name) {
   FileSet& fs = TheFileSet();
   if (int alert = OpenSetFiles(fs, name.view()); alert != 0) {
     ShowAlert(static_cast<AlertNo>(alert));
@@ -114,6 +120,20 @@ void OpenFileSet() {
   }
   MenusForOpenFileSet();
   fs.OpenName = UpperCase(name.view());
+}
+
+}  // namespace
+
+void OpenFileSet() {
+  PStr<80> name;
+  if (!AskExistingFileName(name, MiscTexts[misc::kFileToOpen].view(), DataFilePattern())) return;
+  OpenSetNamed(name);
+}
+
+void OpenFileSetNamed(std::string_view given) {
+  PStr<80> name;
+  if (!TakeExistingFileName(name, given, DataFilePattern())) return;
+  OpenSetNamed(name);
 }
 
 void CloseFileSet() {
@@ -149,14 +169,23 @@ void ShowFileInfo() {
                                                 : location.DataDrivePrefix.str();
   values[17] = location.DataPath.empty() ? short_name + " default dir." : location.DataPath.str();
 
-  // Each line keeps to its row: a long name or directory is cut at the
-  // window's edge rather than wrapped over the lines below it.
+  // Each line keeps to its row rather than wrap over the lines below it. A
+  // name or directory too long for it shows its end, where the set's or the
+  // folder's own name stands, with "..." in front; anything else is cut at
+  // the window's edge.
   const Region inside = ActiveRegion();
   const size_t width = static_cast<size_t>(inside.X2 - inside.X1 + 1);
   const TextPage* labels = IntroPages[kFileInfoPage].get();
   for (int i = 1; i <= kPageLines; ++i) {
     std::string_view label = labels != nullptr ? labels->Line(i).view() : std::string_view{};
-    std::string line = RightJustified(label, kInfoLabelWidth) + values[i];
+    std::string line = RightJustified(label, kInfoLabelWidth);
+    std::string value = values[i];
+    const bool path = i == kInfoOpenName || i == kInfoProgramDirectory || i == kInfoDataDirectory;
+    if (path && line.size() + value.size() > width && line.size() + kEllipsis.size() < width) {
+      const size_t room = width - line.size() - kEllipsis.size();
+      value = std::string(kEllipsis) + value.substr(value.size() - room);
+    }
+    line += value;
     if (line.size() > width) line.resize(width);
     screen.GotoXY(1, i);
     screen.Write(line);

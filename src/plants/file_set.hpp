@@ -63,6 +63,10 @@ void ErasePlant(FileSet& fs, int16_t rec_no, const PlantRec& rec);
 void NewFileSet();
 void OpenFileSet();
 void CloseFileSet();
+// Opens the set named on the command line exactly as File, Open opens the
+// one typed at its prompt, alerts included (ui/file_prompt.hpp says how the
+// name is taken).
+void OpenFileSetNamed(std::string_view given);
 void ShowFileInfo();
 
 }  // namespace kv

@@ -3,12 +3,14 @@
 // Everything above the platform layer sees the keyboard as KeyPress values
 // with the PC's codes and the display as the 4096-byte text page kept by
 // Screen (screen.hpp). A Console shows that page, delivers keys, sounds the
-// bell and sets the cursor shape. TerminalConsole is the real one (ncursesw);
-// ScriptConsole is the test double.
+// bell, sets the cursor shape and names the program in the window's title.
+// TerminalConsole is the real one (ncursesw); ScriptConsole is the test
+// double.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace kv {
 
@@ -78,6 +80,11 @@ class Console {
 
   // Text mode of the defaults file: 2 and 7 show without colour, 3 in colour.
   virtual void SetDisplayType(int display_type) = 0;
+
+  // The window's title (UTF-8), where the terminal has one; the title the
+  // terminal had comes back when the console ends, where the terminal keeps
+  // it. A console without a title ignores it.
+  virtual void SetTitle(std::string_view /*title*/) {}
 };
 
 }  // namespace kv

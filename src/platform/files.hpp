@@ -103,4 +103,11 @@ class FileSystem {
 // The real file system.
 std::unique_ptr<FileSystem> MakePosixFileSystem();
 
+// The system's own words for the failure of the real file system's last
+// operation ("No space left on device"), shown after the engine's report of
+// an I/O error; empty when that operation succeeded or failed for a reason
+// of the program's own (a read past the end, a file held by another
+// program).
+std::string LastSystemErrorText();
+
 }  // namespace kv

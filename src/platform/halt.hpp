@@ -27,6 +27,12 @@ inline constexpr int kExitHangup = 2;
 // restored.
 void AppendHaltReport(std::string_view text);
 const std::string& HaltReport();
+// Empties the report and the system's words.
 void ClearHaltReport();
+
+// The system's own words for the error behind a disk error report ("No space
+// left on device"), printed after the report; empty when there are none.
+void SetHaltSystemWords(std::string_view words);
+const std::string& HaltSystemWords();
 
 }  // namespace kv

@@ -14,6 +14,14 @@ KeyPress Plain(int c) { return KeyPress{false, static_cast<uint8_t>(c)}; }
 KeyPress Ext(int c) { return KeyPress{true, static_cast<uint8_t>(c)}; }
 KeyPress FunctionKey(int n) { return Ext(scan::kF1 + n - 1); }
 
+// xterm in its default settings (and some other terminals) send Alt+digit as
+// the digit with its high bit set: the byte 0xB0..0xB9, or in a UTF-8 locale
+// that byte's character, U+00B0..U+00B9. No field takes these characters.
+constexpr unsigned char kHighBitZero = 0xB0;
+constexpr unsigned char kHighBitNine = 0xB9;
+bool IsHighBitDigit(char32_t c) { return c >= kHighBitZero && c <= kHighBitNine; }
+KeyPress AltDigit(int digit) { return FunctionKey(digit == 0 ? 10 : digit); }
+
 bool IsCsiParameter(unsigned char c) { return c >= 0x20 && c <= 0x3F; }
 bool IsCsiFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
@@ -165,7 +173,7 @@ bool KeyDecoder::DecodeEscape(bool final) {
   }
   const auto second = static_cast<unsigned char>(pending_[1]);
   if (second >= '0' && second <= '9') {
-    Emit(FunctionKey(second == '0' ? 10 : second - '0'));
+    Emit(AltDigit(second - '0'));
     pending_.erase(0, 2);
     return true;
   }
@@ -209,7 +217,9 @@ bool KeyDecoder::DecodeUtf8(bool final) {
     }
   }
   if (length == 0) {
-    pending_.erase(0, 1);  // not a lead byte, or not a UTF-8 locale
+    // Not a lead byte, or not a UTF-8 locale: only Alt+digit means anything.
+    if (IsHighBitDigit(lead)) Emit(AltDigit(lead - kHighBitZero));
+    pending_.erase(0, 1);
     return true;
   }
   size_t have = 1;
@@ -224,7 +234,11 @@ bool KeyDecoder::DecodeUtf8(bool final) {
     return true;
   }
   pending_.erase(0, length);
-  if (auto code = UnicodeToCp437(cp); code && *code >= 0x80) Emit(Plain(*code));
+  if (IsHighBitDigit(cp)) {
+    Emit(AltDigit(static_cast<int>(cp - kHighBitZero)));
+  } else if (auto code = UnicodeToCp437(cp); code && *code >= 0x80) {
+    Emit(Plain(*code));
+  }
   return true;
 }
 

@@ -8,6 +8,9 @@
 //   - a known sequence gives its key; the first sequence added for a byte
 //     string wins, so the terminal's own description goes in first;
 //   - Esc followed at once by a digit 1..9 or 0 (Alt+digit) gives F1..F10;
+//     so does the digit with its high bit set, as xterm sends Alt+digit in
+//     its default settings: the byte 0xB1..0xB9 or 0xB0, and in a UTF-8
+//     locale the characters U+00B1..U+00B9 and U+00B0 (no field takes them);
 //   - an unknown CSI (Esc [ ... final) or SS3 (Esc O x) sequence is dropped
 //     whole, so that a key the program does not know types nothing;
 //   - Backspace (127 or 8) gives 8; NUL is dropped;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "platform/dos_names.hpp"
@@ -43,6 +44,18 @@ int IoClassFromErrno(int error_number) {
 
 namespace {
 
+// The errno of the last file operation, 0 when it succeeded or failed for a
+// reason of the program's own (a read past the end, a file held by a lock,
+// a name that is no regular file).
+int g_last_error = 0;
+
+// Every operation starts clean and notes the system's error where it fails.
+void StartOperation() { g_last_error = 0; }
+int Failed(int code, int error) {
+  g_last_error = error;
+  return code;
+}
+
 class PosixLookup final : public DirectoryLookup {
  public:
   bool Exists(const std::string& path) override {
@@ -69,6 +82,7 @@ class PosixBlockFile final : public BlockFile {
   ~PosixBlockFile() override { Close(); }
 
   int ReadAt(int64_t offset, void* buffer, size_t length) override {
+    StartOperation();
     if (fd_ < 0) return io::kNotOpen;
     auto* out = static_cast<char*>(buffer);
     size_t done = 0;
@@ -76,7 +90,7 @@ class PosixBlockFile final : public BlockFile {
       ssize_t n = ::pread(fd_, out + done, length - done, offset + static_cast<int64_t>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return io::kReadError;
+        return Failed(io::kReadError, errno);
       }
       if (n == 0) return io::kReadError;  // past the end of the file
       done += static_cast<size_t>(n);
@@ -85,6 +99,7 @@ class PosixBlockFile final : public BlockFile {
   }
 
   int WriteAt(int64_t offset, const void* buffer, size_t length) override {
+    StartOperation();
     if (fd_ < 0) return io::kNotOpen;
     const auto* in = static_cast<const char*>(buffer);
     size_t done = 0;
@@ -95,9 +110,10 @@ class PosixBlockFile final : public BlockFile {
         // A failed write is a write error whatever the cause, unless the
         // cause has a class of its own (full disk, read-only file).
         int code = IoClassFromErrno(errno);
-        return code == io::kOther || code == io::kReadError || code == io::kNotFound
-                   ? io::kWriteError
-                   : code;
+        return Failed(code == io::kOther || code == io::kReadError || code == io::kNotFound
+                          ? io::kWriteError
+                          : code,
+                      errno);
       }
       if (n == 0) return io::kWriteError;
       done += static_cast<size_t>(n);
@@ -106,18 +122,20 @@ class PosixBlockFile final : public BlockFile {
   }
 
   int Size(int64_t* size) override {
+    StartOperation();
     if (fd_ < 0) return io::kNotOpen;
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return IoClassFromErrno(errno);
+    if (::fstat(fd_, &st) != 0) return Failed(IoClassFromErrno(errno), errno);
     *size = st.st_size;
     return io::kOk;
   }
 
   int Close() override {
+    StartOperation();
     if (fd_ < 0) return io::kOk;
     int rc = ::close(fd_);
     fd_ = -1;
-    return rc == 0 ? io::kOk : IoClassFromErrno(errno);
+    return rc == 0 ? io::kOk : Failed(IoClassFromErrno(errno), errno);
   }
 
  private:
@@ -146,14 +164,15 @@ int LockFile(int fd, bool exclusive) {
 int OpenRegular(const std::string& path, int flags, bool truncate,
                 std::unique_ptr<BlockFile>* file) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return IoClassFromErrno(errno);
+  if (fd < 0) return Failed(IoClassFromErrno(errno), errno);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return io::kAccessDenied;  // as DOS answers for a directory
   }
   int rc = LockFile(fd, (flags & O_ACCMODE) != O_RDONLY);
-  if (rc == io::kOk && truncate && ::ftruncate(fd, 0) != 0) rc = IoClassFromErrno(errno);
+  if (rc == io::kOk && truncate && ::ftruncate(fd, 0) != 0)
+    rc = Failed(IoClassFromErrno(errno), errno);
   if (rc != io::kOk) {
     ::close(fd);
     return rc;
@@ -175,6 +194,7 @@ DirEntry EntryOf(const std::string& name, const struct stat& st, bool writable) 
 class PosixFileSystem final : public FileSystem {
  public:
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override {
+    StartOperation();
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
     return OpenRegular(path, O_RDWR | O_CREAT, /*truncate=*/true, file);
@@ -182,6 +202,7 @@ class PosixFileSystem final : public FileSystem {
 
   int OpenFile(std::string_view dos_name, OpenMode mode,
                std::unique_ptr<BlockFile>* file) override {
+    StartOperation();
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
     return OpenRegular(path, mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY, /*truncate=*/false,
@@ -189,9 +210,10 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int RemoveFile(std::string_view dos_name) override {
+    StartOperation();
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
-    return ::unlink(path.c_str()) == 0 ? io::kOk : IoClassFromErrno(errno);
+    return ::unlink(path.c_str()) == 0 ? io::kOk : Failed(IoClassFromErrno(errno), errno);
   }
 
   std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {
@@ -270,5 +292,9 @@ int LinuxPath(std::string_view dos_name, std::string* path) {
 }
 
 std::unique_ptr<FileSystem> MakePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+std::string LastSystemErrorText() {
+  return g_last_error == 0 ? std::string() : std::string(std::strerror(g_last_error));
+}
 
 }  // namespace kv

@@ -12,13 +12,14 @@
 //   {{                                      a literal "{"
 // Waiting for a key after the script has run dry throws ScriptExhausted,
 // whose message holds the screen as it was then: the test fails, it never
-// hangs. Bells are counted.
+// hangs. Bells are counted, and the window titles set are kept in order.
 #pragma once
 
 #include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.hpp"
 
@@ -46,6 +47,9 @@ class ScriptConsole final : public Console {
   void ResetBells() { bells_ = 0; }
   uint16_t Shape() const { return shape_; }
   int DisplayType() const { return display_type_; }
+  // The window titles shown, in order; a title set again unchanged is not
+  // counted twice. The last is the one shown now.
+  const std::vector<std::string>& Titles() const { return titles_; }
   // The page as last presented, as text (made when first asked for: a
   // program presents far more often than tests look).
   const std::string& LastDump() const;
@@ -58,6 +62,9 @@ class ScriptConsole final : public Console {
   uint16_t CursorShape() override { return shape_; }
   void SetCursorShape(uint16_t shape) override { shape_ = shape; }
   void SetDisplayType(int display_type) override { display_type_ = display_type; }
+  void SetTitle(std::string_view title) override {
+    if (titles_.empty() || titles_.back() != title) titles_.emplace_back(title);
+  }
 
  private:
   [[noreturn]] void RanDry(const char* what);
@@ -66,6 +73,7 @@ class ScriptConsole final : public Console {
   int bells_ = 0;
   uint16_t shape_ = kCursorNormal;
   int display_type_ = 3;
+  std::vector<std::string> titles_;
   TextPage4K last_page_{};
   mutable std::string last_dump_;
   mutable bool dump_stale_ = false;

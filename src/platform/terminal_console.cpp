@@ -26,6 +26,7 @@
 #include "platform/display_style.hpp"
 #include "platform/halt.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/window_title.hpp"
 
 namespace kv {
 
@@ -123,6 +124,7 @@ class TerminalConsole final : public Console {
   uint16_t CursorShape() override { return shape_; }
   void SetCursorShape(uint16_t shape) override;
   void SetDisplayType(int display_type) override;
+  void SetTitle(std::string_view title) override;
 
   // Ends curses and restores the terminal and the signal handlers; safe to
   // call twice.
@@ -134,6 +136,8 @@ class TerminalConsole final : public Console {
   void SetUpColours();
   void PrepareGlyphs();
   void PrepareRestoreBytes();
+  void PrepareTitle();
+  void WriteToTerminal(std::string_view bytes);
   void AddTerminfoKeys();
   void Draw();
   void DrawTooSmall();
@@ -161,6 +165,9 @@ class TerminalConsole final : public Console {
   std::array<wchar_t, 256> glyphs_{};
   KeyDecoder decoder_{false};
   bool input_ended_ = false;
+  TitleControl title_control_;
+  bool title_set_ = false;  // a title was written: its restore goes out at the end
+  std::string title_shown_;
 
   TextPage4K page_{};
   int cursor_column_ = 1;
@@ -219,6 +226,7 @@ TerminalConsole::TerminalConsole() {
   AddTerminfoKeys();
   decoder_.AddCommonSequences();
   PrepareRestoreBytes();
+  PrepareTitle();
   curs_set(1);
   g_terminal_taken = 1;
 
@@ -239,6 +247,8 @@ void TerminalConsole::GiveBack() {
   delscreen(screen_);
   screen_ = nullptr;
   if (g_have_shell_modes) tcsetattr(out_fd_, TCSANOW, &g_shell_modes);
+  if (title_set_) WriteToTerminal(title_control_.restore);
+  title_set_ = false;
   g_terminal_taken = 0;
   RestoreSignalHandlers();
   g_wake_fd = -1;
@@ -346,6 +356,48 @@ void TerminalConsole::PrepareRestoreBytes() {
       Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
   g_restore_length = std::min(bytes.size(), sizeof g_restore_bytes);
   std::memcpy(g_restore_bytes, bytes.data(), g_restore_length);
+}
+
+void TerminalConsole::PrepareTitle() {
+  const char* term = std::getenv("TERM");
+  const int status_line = tigetflag("hs");
+  std::string to_line = Capability("tsl");
+  if (!to_line.empty()) {
+    // The column parameter, where the description takes one.
+    const char* expanded = tiparm(to_line.c_str(), 0);
+    to_line = expanded != nullptr ? expanded : "";
+  }
+  title_control_ = ChooseTitleControl(term != nullptr ? term : "", status_line > 0, to_line,
+                                      Capability("fsl"), Capability("dsl"));
+}
+
+void TerminalConsole::WriteToTerminal(std::string_view bytes) {
+  // Curses has flushed everything it drew (each refresh ends with a flush),
+  // so these bytes cannot land inside one of its sequences.
+  while (!bytes.empty()) {
+    const ssize_t n = write(out_fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void TerminalConsole::SetTitle(std::string_view title) {
+  if (!title_control_.usable || screen_ == nullptr) return;
+  const std::string text = TitleText(title, utf8_);
+  if (title_set_ && text == title_shown_) return;
+  if (!title_set_ && !title_control_.save.empty()) {
+    WriteToTerminal(title_control_.save);
+    // A fatal signal gives the title back too.
+    const std::string_view restore = title_control_.restore;
+    if (g_restore_length + restore.size() <= sizeof g_restore_bytes) {
+      std::memcpy(g_restore_bytes + g_restore_length, restore.data(), restore.size());
+      g_restore_length += restore.size();
+    }
+  }
+  title_set_ = true;
+  title_shown_ = text;
+  WriteToTerminal(title_control_.begin + text + title_control_.end);
 }
 
 void TerminalConsole::Present(const TextPage4K& page, int cursor_column, int cursor_row,

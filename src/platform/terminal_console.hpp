@@ -12,6 +12,9 @@
 // again afterwards. SIGHUP and SIGTERM only set a flag; the next key wait, like
 // the end of the terminal's input, throws ProgramHalt{kExitHangup}, so that
 // the program closes its files as Quit would.
+//
+// Where the terminal has a window title (window_title.hpp) the console sets
+// it when asked and gives the terminal its own title back on the way out.
 #pragma once
 
 #include <memory>

@@ -163,23 +163,33 @@ std::vector<std::string> FormatDefaultsLines(const SystemParams& params) {
 
 void SetStandardDefaults() { Params() = SystemParams{}; }
 
-void LoadDefaults() {
+DefaultsFileState ReadDefaultsFile(SystemParams* params) {
   FileSystem& files = *Services().files;
   const std::string name = DefaultsFileName();
   std::vector<DirEntry> found = files.FindFiles(name);
-  if (found.empty()) {
-    SetStandardDefaults();
-    return;
-  }
+  if (found.empty()) return DefaultsFileState::kNone;
   std::vector<std::string> lines;
-  std::optional<SystemParams> params;
+  std::optional<SystemParams> parsed;
   if ((found.front().Attributes & attr::kDirectory) == 0 && ReadDefaultsLines(files, name, &lines))
-    params = ParseDefaultsLines(lines, MachineChecks(files));
-  if (!params) {
-    ReportBadDefaultsFile();
-    return;
+    parsed = ParseDefaultsLines(lines, MachineChecks(files));
+  if (!parsed) return DefaultsFileState::kBad;
+  *params = *parsed;
+  return DefaultsFileState::kRead;
+}
+
+void LoadDefaults() {
+  SystemParams params;
+  switch (ReadDefaultsFile(&params)) {
+    case DefaultsFileState::kNone:
+      SetStandardDefaults();
+      return;
+    case DefaultsFileState::kBad:
+      ReportBadDefaultsFile();
+      return;
+    case DefaultsFileState::kRead:
+      Params() = params;
+      return;
   }
-  Params() = *params;
 }
 
 void WriteDefaultsFile() {

@@ -58,10 +58,16 @@ std::vector<std::string> FormatDefaultsLines(const SystemParams& params);
 // Every parameter to its standard default.
 void SetStandardDefaults();
 
+// What the defaults file in the current directory gives, read without a word
+// to the user: kRead with the parameters it holds, or no file at all, or a
+// file that LoadDefaults reports as bad (an entry of that name that cannot be
+// read as a file, such as a directory, is a bad file).
+enum class DefaultsFileState { kNone, kRead, kBad };
+DefaultsFileState ReadDefaultsFile(SystemParams* params);
+
 // Fills the parameters from the defaults file in the current directory, or
 // with the standard defaults when there is none (silently) or it is bad
-// (reported). An entry of that name that cannot be read as a file, such as a
-// directory, is reported as a bad file.
+// (reported).
 void LoadDefaults();
 
 // Writes the defaults file from the parameters in force unless an entry of

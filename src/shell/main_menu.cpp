@@ -13,6 +13,8 @@
 #include "exchange/rebuild.hpp"
 #include "plants/file_set.hpp"
 #include "plants/record_commands.hpp"
+#include "platform/console.hpp"
+#include "platform/services.hpp"
 #include "search/criteria_search.hpp"
 #include "search/name_search.hpp"
 #include "search/notes_search.hpp"
@@ -169,9 +171,25 @@ void Quit() {
   QuitRequested = true;
 }
 
+void ShowSetInTitle() {
+  Console* console = Services().console;
+  if (console == nullptr) return;
+  std::string title(edition::ShortName);
+  if (FileSetIsOpen()) {
+    // The set's own name, without the data location in front.
+    std::string_view name = TheFileSet().OpenName.view();
+    const size_t cut = name.find_last_of(":\\/");
+    if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+    title += " \xE2\x80\x93 ";  // an en dash, in UTF-8
+    title += name;
+  }
+  console->SetTitle(title);
+}
+
 void RunMainMenu() {
   QuitRequested = false;
   do {
+    ShowSetInTitle();
     switch (ReadFunctionKey(1, 6)) {
       case kMenuHelp:
         HelpMenu();

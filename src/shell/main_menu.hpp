@@ -34,7 +34,12 @@ void UtilityMenu();
 // File, Quit: closes an open file set and asks the main loop to end.
 void Quit();
 
-// The main loop: F1 to F5 open their menus until Quit is chosen.
+// The main loop: F1 to F5 open their menus until Quit is chosen. The
+// window's title follows the open file set.
 void RunMainMenu();
+
+// Names the program and the open file set, if any, in the terminal window's
+// title: "KVW – DEMO", or "KVW" with none open.
+void ShowSetInTitle();
 
 }  // namespace kv

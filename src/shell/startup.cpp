@@ -65,11 +65,17 @@ void ShutDown() {
   screen.Present(true);
 }
 
-int Main() {
+int Main(std::string_view set_name) {
   try {
     SaveCursorShape();
     InitSystem();
+    ShowSetInTitle();
     ShowIntroduction();
+    if (!set_name.empty()) {
+      ReadKeyPress();
+      OpenFileSetNamed(set_name);
+      DrawMenuBar(1);  // the menus of the state the opening left
+    }
     RunMainMenu();
     ShutDown();
     RestoreCursor();

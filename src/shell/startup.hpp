@@ -6,13 +6,20 @@
 // returns its status.
 #pragma once
 
+#include <string_view>
+
 namespace kv {
 
 // Runs the program on the installed platform services and returns its exit
 // status: 0 after File, Quit; 1 after a fatal stop; 2 when the terminal hung
 // up during a key wait. Only ProgramHalt is caught: anything else (the end of
 // a test's key script) goes to the caller.
-int Main();
+//
+// set_name, the file set named on the command line (empty for none), is
+// opened once the introduction page is gone, as File, Open would open it. The
+// key that ended the introduction is then taken by the opening, so that an
+// alert it shows waits for a key of its own.
+int Main(std::string_view set_name = {});
 
 // The start-up sequence: catalogs, parameters, windows, menus, and the
 // desktop with the menu bar.

@@ -70,6 +70,8 @@ void CheckIO(const DataFile& f, int16_t n) {
   screen.WriteLine(line3);
   screen.Present(false);
   AppendHaltReport(line1 + "\n" + line2 + "\n" + line3 + "\n");
+  // Read now: files closed while the stop unwinds would answer for themselves.
+  SetHaltSystemWords(LastSystemErrorText());
   HaltProgram(kExitFailure);
 }
 

@@ -16,6 +16,8 @@
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
 #include "store/index_file.hpp"
+#include "tools/argument_checks.hpp"
+#include "tools/pdf_command.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
 
@@ -33,14 +35,6 @@ std::string SetName(std::string_view arg) {
   return std::string(arg);
 }
 
-bool DataFileExists(std::string_view name) {
-  std::unique_ptr<BlockFile> file;
-  if (Services().files->OpenFile(DataFileName(name), OpenMode::kReadOnly, &file) != io::kOk)
-    return false;
-  file->Close();
-  return true;
-}
-
 class Tool {
  public:
   Tool(std::ostream& out, std::ostream& err, bool bar) : out_(out), err_(err), report_(err, bar) {}
@@ -56,11 +50,11 @@ class Tool {
     err_ << UtilName() << ": " << message << "\n" << UtilUsage();
     return kUtilUsage;
   }
-  // A new set must not replace an existing one, as the menus' prompt refuses.
-  bool RefuseExisting(const std::string& name) {
-    if (!DataFileExists(name)) return false;
-    Fail(std::string(AlertTable[kAlertFileSetExists].Text.view()) + " (" + DataFileName(name) +
-         ")");
+  // An argument found wanting before any work: the sentence that says why.
+  // A new set never replaces an existing one, as the menus' prompt refuses.
+  bool Refuse(const std::string& problem) {
+    if (problem.empty()) return false;
+    Fail(problem);
     return true;
   }
 
@@ -107,6 +101,7 @@ int Tool::Run(std::span<const std::string> args) {
   if (command == "rebuild") return Rebuild(rest);
   if (command == "info") return Info(rest);
   if (command == "check") return Check(rest);
+  if (command == "pdf") return PdfCommand(rest, out_, err_);
   return Usage("unknown command \"" + command + "\"");
 }
 
@@ -114,7 +109,7 @@ int Tool::Import(std::span<const std::string> args) {
   if (args.size() != 2) return Usage("import needs TEXT and SET");
   const std::string& text = args[0];
   const std::string set = SetName(args[1]);
-  if (RefuseExisting(set)) return kExitFailure;
+  if (Refuse(CheckTextToRead(text)) || Refuse(CheckNewSet(set))) return kExitFailure;
   const ImportResult r = ImportSet(set, text, report_);
   if (r.failure == kAlertProblemsOpeningData) return Fail("nothing imported");
   out_ << set << ": " << Plural(r.stored, "plant") << " read from " << text << "; "
@@ -156,6 +151,7 @@ int Tool::Export(std::span<const std::string> args) {
     }
   }
   if (set.empty()) return Usage("export needs SET");
+  if (Refuse(CheckExistingSet(set, true))) return kExitFailure;
   const ExportResult r = ExportSet(set, form, report_);
   if (r.failure != 0) return Fail("nothing exported");
   out_ << ExportFileName(set) << ": " << Plural(r.written, "plant") << " written\n";
@@ -167,7 +163,9 @@ int Tool::Merge(std::span<const std::string> args) {
   const std::string set = SetName(args[0]);
   std::vector<std::string> olds;
   for (const std::string& arg : args.subspan(1)) olds.push_back(SetName(arg));
-  if (RefuseExisting(set)) return kExitFailure;
+  if (Refuse(CheckNewSet(set))) return kExitFailure;
+  for (const std::string& old : olds)
+    if (Refuse(CheckExistingSet(old, false))) return kExitFailure;
   const MergeResult r = MergeSets(set, olds, report_);
   if (r.failure != 0) return Fail("nothing merged");
   out_ << set << ": " << Plural(r.copied, "plant") << " copied from "
@@ -181,6 +179,7 @@ int Tool::Merge(std::span<const std::string> args) {
 int Tool::Rebuild(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("rebuild needs SET");
   const std::string set = SetName(args[0]);
+  if (Refuse(CheckExistingSet(set, false))) return kExitFailure;
   const RebuildResult r = RebuildIndexes(set, report_);
   if (r.failure != 0) return Fail("nothing rebuilt");
   out_ << set << ": " << RebuildSummary(r) << "\n";
@@ -190,6 +189,7 @@ int Tool::Rebuild(std::span<const std::string> args) {
 int Tool::Info(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("info needs SET");
   const std::string set = SetName(args[0]);
+  if (Refuse(CheckExistingSet(set, false))) return kExitFailure;
   DataFile data;
   OpenDataFile(data, DataFileName(set), edition::RecordLength);
   if (!LastOpOK) return Fail(std::string(AlertTable[kAlertOpenDataFile].Text.view()));
@@ -279,7 +279,8 @@ std::string UtilUsage() {
          "  merge NEW OLD...             build the new set NEW from the plants of the OLD sets\n"
          "  rebuild SET                  build both indexes of SET again from its data file\n"
          "  info SET                     show the record counts of SET\n"
-         "  check SET                    verify the whole of SET; each problem is listed\n"
+         "  check SET                    verify the whole of SET; each problem is listed\n" +
+         PdfUsage() +
          "  --help                       show this text\n\n"
          "Exit status: 0 on success, 1 after a failure (with a message), 2 for a command\n"
          "line that cannot be read.\n";
@@ -297,6 +298,8 @@ int RunUtil(std::span<const std::string> args, std::ostream& out, std::ostream& 
     return tool.Run(args);
   } catch (const ProgramHalt& halt) {
     err << HaltReport();
+    // After the engine's report of an I/O error, the system's own words.
+    if (!HaltSystemWords().empty()) err << HaltSystemWords() << "\n";
     // The handles of the file set may still hold files: give them up
     // without writing anything more.
     FileSet& fs = TheFileSet();

@@ -1,5 +1,6 @@
 // The companion command-line tool of each edition (kvw-util, kvg-util):
-// import, export, merge, rebuild, describe and check file sets from scripts.
+// import, export, merge, rebuild, describe and check file sets from scripts,
+// and make a printout a PDF (pdf_command.hpp).
 //
 // It runs the same operations as the Utility menu commands; only the report
 // differs: a text progress bar on standard error when that is a terminal, and

@@ -1,10 +1,14 @@
 #include "ui/file_prompt.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/dos_names.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
+#include "store/data_file.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/line_editor.hpp"
@@ -32,13 +36,14 @@ std::string_view PatternExtension(std::string_view pattern) {
   return dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot);
 }
 
-void RemoveForbiddenChars(PStr<8>& name) {
-  std::string text = name.str();
+std::string WithoutForbiddenChars(std::string text) {
   for (size_t i = text.size(); i-- > 0;) {
     if (ForbiddenNameChars.find(text[i]) != std::string_view::npos) text.erase(i, 1);
   }
-  name = text;
+  return text;
 }
+
+void RemoveForbiddenChars(PStr<8>& name) { name = WithoutForbiddenChars(name.str()); }
 
 enum class NameWanted { kExisting, kNew };
 
@@ -102,11 +107,20 @@ bool FileExistsInDataDir(std::string_view name) {
 
 void ListDataFiles(std::string_view pattern, FileNameList& list) {
   PStr<8> cut = pattern;
-  list.Count = 0;
+  std::vector<std::string> bases;
   for (const DirEntry& entry : Services().files->FindFiles(DataPathPrefix().str() + cut.str())) {
-    if (list.Count >= static_cast<int16_t>(list.Names.size())) break;
     std::string_view base = entry.Name;
-    base = base.substr(0, base.find('.'));
+    bases.emplace_back(base.substr(0, base.find('.')));
+  }
+  // In the order of the names, as a reader looks for one, whatever the
+  // directory's own order; letters of either case together.
+  std::sort(bases.begin(), bases.end(), [](const std::string& a, const std::string& b) {
+    const std::string upper_a = UpperCase(a), upper_b = UpperCase(b);
+    return upper_a != upper_b ? upper_a < upper_b : a < b;
+  });
+  list.Count = 0;
+  for (const std::string& base : bases) {
+    if (list.Count >= static_cast<int16_t>(list.Names.size())) break;
     list.Names[list.Count++] = base;
   }
 }
@@ -120,6 +134,28 @@ void ShowDataFiles(std::string_view pattern, FileNameList& list) {
     screen.Write(name.view());
     if (i % kNamesPerRow == 0 && i != static_cast<int>(list.Names.size())) screen.WriteLine();
   }
+}
+
+bool TakeExistingFileName(PStr<80>& full_name, std::string_view given, std::string_view pattern) {
+  full_name.Clear();
+  const size_t slash = given.find_last_of("/\\");
+  const std::string directory(slash == std::string_view::npos ? "" : given.substr(0, slash + 1));
+  std::string_view base = slash == std::string_view::npos ? given : given.substr(slash + 1);
+  const std::string_view extension = PatternExtension(pattern);
+  if (!extension.empty() && base.size() > extension.size() &&
+      EqualIgnoringCase(base.substr(base.size() - extension.size()), extension))
+    base.remove_suffix(extension.size());
+  const std::string name = UpperCase(WithoutForbiddenChars(std::string(base)));
+  const std::string location = slash == std::string_view::npos ? DataPathPrefix().str() : directory;
+  const std::string file = location + name + std::string(extension);
+  // A name longer than the engine keeps would open some other file.
+  if (name.empty() || file.size() > static_cast<size_t>(kMaxFileNameLength) ||
+      Services().files->FindFiles(file).empty()) {
+    ShowAlert(kAlertFileSetMissing);
+    return false;
+  }
+  full_name = location + name;
+  return true;
 }
 
 bool AskExistingFileName(PStr<80>& full_name, std::string_view prompt, std::string_view pattern) {

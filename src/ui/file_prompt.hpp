@@ -23,7 +23,7 @@ struct FileNameList {
 // True when the data directory holds an entry of that name (any attribute).
 bool FileExistsInDataDir(std::string_view name);
 // The base names (before the first dot) of the entries matching pattern, in
-// the directory's order, at most 50.
+// the order of the names (without regard to case), the first 50.
 void ListDataFiles(std::string_view pattern, FileNameList& list);
 // ListDataFiles, then the names right-aligned in 9 columns, five a row.
 void ShowDataFiles(std::string_view pattern, FileNameList& list);
@@ -34,5 +34,13 @@ void ShowDataFiles(std::string_view pattern, FileNameList& list);
 // when the user cancels.
 bool AskExistingFileName(PStr<80>& full_name, std::string_view prompt, std::string_view pattern);
 bool AskNewFileName(PStr<80>& full_name, std::string_view prompt, std::string_view pattern);
+
+// A file named outside the prompt (on the command line), taken as the
+// prompt takes a typed name: its base cleaned of the characters a DOS name
+// may not hold and in capitals, the pattern's extension allowed at its end,
+// and the data location in front, unless the name brings a directory of its
+// own ("plants/OAKS"), which then stands there instead. True with full_name
+// when the file exists; otherwise the prompt's alert 26 and false.
+bool TakeExistingFileName(PStr<80>& full_name, std::string_view given, std::string_view pattern);
 
 }  // namespace kv

@@ -116,6 +116,8 @@ struct KeyCase {
   std::string expected;                // X<scan code> or C<character>
 };
 
+// The last two are Alt+2 and Alt+0 as xterm sends them by default: the digit
+// with its high bit set, as a character in UTF-8.
 const KeyCase kKeyCases[] = {
     {{"F1"}, "", "X59"},   {{"F2"}, "", "X60"},     {{"F3"}, "", "X61"},    {{"F4"}, "", "X62"},
     {{"F5"}, "", "X63"},   {{"F6"}, "", "X64"},     {{"F7"}, "", "X65"},    {{"F8"}, "", "X66"},
@@ -127,7 +129,7 @@ const KeyCase kKeyCases[] = {
     {{"C-h"}, "", "C8"},   {{"Enter"}, "", "C13"},  {{"Tab"}, "", "C9"},    {{"Escape"}, "", "C27"},
     {{"C-z"}, "", "C26"},  {{"C-c"}, "", "C3"},     {{"C-s"}, "", "C19"},   {{"C-q"}, "", "C17"},
     {{"C-y"}, "", "C25"},  {{"C-\\"}, "", "C28"},   {{}, "a", "C97"},       {{}, "Z", "C90"},
-    {{}, "é", "C130"},     {{}, "½", "C171"},
+    {{}, "é", "C130"},     {{}, "½", "C171"},       {{}, "²", "X60"},       {{}, "°", "X68"},
 };
 
 class ProbeKeyTest : public ProbeTest, public ::testing::WithParamInterface<const char*> {};
@@ -182,6 +184,21 @@ TEST_F(ProbeTest, EscapeBeforeADigitIsAltDigit) {
   session->SendKeys({"Escape", "a"});
   ASSERT_TRUE(session->WaitFor("N=3 K=C97;")) << session->Capture();
   EXPECT_NE(session->Capture().find("LAST: X61 C27 C97"), std::string::npos) << session->Capture();
+}
+
+// xterm sends Alt+digit as the digit's byte with its high bit set where it
+// does not send UTF-8: a lone byte 0xB1..0xB9 or 0xB0, in either locale.
+TEST_F(ProbeTest, AHighBitDigitByteIsAltDigit) {
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    TmuxSession::Options options;
+    options.locale = locale;
+    auto session = Start(options);
+    session->SendKeys({"-H", "b5"});
+    ASSERT_TRUE(session->WaitFor("N=1 K=X63;")) << session->Capture();
+    session->SendKeys({"-H", "b0"});
+    ASSERT_TRUE(session->WaitFor("N=2 K=X68;")) << session->Capture();
+  }
 }
 
 TEST_F(ProbeTest, QuitLeavesTheTerminalAsItWas) {

@@ -345,6 +345,35 @@ TEST_F(FileSetSessionTest, InfoMemoryFigureIsCappedAtTheLargestFile) {
   EXPECT_EQ(InfoLine(r, 6).substr(45), "32767") << r;
 }
 
+// The prompts of File, Open and of the Utility commands list the sets in the
+// order of their names, whatever order the directory keeps them in.
+TEST_F(FileSetSessionTest, ThePromptsListTheSetsInTheOrderOfTheirNames) {
+  for (const char* name : {"PINE", "ASH", "OAK", "ELM", "BIRCH"}) BuildSet(name, 0, 0);
+  const std::string listed = "      ASH    BIRCH      ELM      OAK     PINE";
+  for (const char* keys : {"{F2}{F3}", "{F5}{F6}", "{F5}{F5}"}) {
+    const SessionResult r = session_.RunUntilIdle(keys);
+    EXPECT_NE(r.Row(8).find(listed), std::string::npos) << keys << r;
+  }
+}
+
+// A long working directory shows its end, the folder's own name, on line 14.
+TEST_F(FileSetSessionTest, InfoShowsTheEndOfALongWorkingDirectory) {
+  const std::filesystem::path deep = session_.Dir() / "landscape-projects" / "planting-designs";
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  const SessionResult r = session_.RunUntilIdle(std::string(kNewOaks) + "{F2}{F6}");
+  std::filesystem::current_path(session_.Dir());
+  const std::string line = InfoLine(r, 14);
+  const std::string label =
+      InfoLabel("Current " + std::string(edition::ShortName) + " Directory: ");
+  EXPECT_EQ(line.substr(0, label.size() + 3), label + "...") << r;
+  EXPECT_EQ(line.size(), 74u) << r;
+  EXPECT_TRUE(line.ends_with("-projects\\planting-designs")) << r;
+  // A short one stands whole: the drive's line holds the rest.
+  EXPECT_EQ(InfoLine(r, 13),
+            InfoLabel("Current " + std::string(edition::ShortName) + " Drive: ") + "C:");
+}
+
 // With a data drive and directory in the defaults file, the set goes there,
 // Info names them, and a name too long for its row is cut at the frame.
 TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
@@ -368,12 +397,16 @@ TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
   EXPECT_FALSE(std::filesystem::exists(session_.Dir() / DataFileName("OAKS")));
   const std::string path = params.DataPath.str() + "\\";
   EXPECT_EQ(InfoLine(r, 16), InfoLabel("Current Data Drive: ") + "C:") << r;
+  // A directory or name too long for the 29 columns after its label shows
+  // its end, with "..." in front.
+  ASSERT_GT(path.size(), 29u);
   EXPECT_EQ(InfoLine(r, 17),
-            TrimRight((InfoLabel("Current Data Directory: ") + path).substr(0, 74)))
+            InfoLabel("Current Data Directory: ") + "..." + path.substr(path.size() - 26))
       << r;
   const std::string full = "C:" + UpperCase(path) + "OAKS";
-  ASSERT_GT(full.size(), 29u);
-  EXPECT_EQ(InfoLine(r, 1), InfoLabel("File currently opened: ") + full.substr(0, 29)) << r;
+  EXPECT_EQ(InfoLine(r, 1),
+            InfoLabel("File currently opened: ") + "..." + full.substr(full.size() - 26))
+      << r;
   EXPECT_EQ(InfoLine(r, 2), InfoLabel("Number of active records in the file: ") + "    0") << r;
   ResetFileSet();
 

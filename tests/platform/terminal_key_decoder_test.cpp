@@ -56,6 +56,13 @@ const std::vector<Case>& Cases() {
        "\x1b"
        "0",
        {Ext(68)}},
+      // xterm's default Alt+digit: the digit with its high bit set, here in
+      // UTF-8 (U+00B1, U+00B9, U+00B0) and as a lone byte.
+      {"Alt+digit as UTF-8", "\xc2\xb1\xc2\xb9\xc2\xb0", {Ext(59), Ext(67), Ext(68)}},
+      {"Alt+digit as a lone byte", "\xb2x\xb0", {Ext(60), Chr('x'), Ext(68)}},
+      {"the neighbours of the high-bit digits stay characters",
+       "\xc2\xaf\xc2\xba\xc2\xbd",
+       {Chr(167), Chr(171)}},
       {"Up normal mode", "\x1b[A", {Ext(scan::kUp)}},
       {"Up application mode", "\x1bOA", {Ext(scan::kUp)}},
       {"Home xterm", "\x1bOH", {Ext(scan::kHome)}},
@@ -167,6 +174,12 @@ TEST(KeyDecoderTest, WithoutUtf8BytesAbove127AreDropped) {
       "\xe9"
       "a\xc3\xa9");
   EXPECT_EQ(Show(Drain(decoder)), Show({Chr('a')}));
+}
+
+TEST(KeyDecoderTest, WithoutUtf8AltDigitIsTheDigitsByteWithItsHighBit) {
+  KeyDecoder decoder = TmuxDecoder(false);
+  decoder.Feed("\xb1\xb5\xb9\xb0\xaf\xba");
+  EXPECT_EQ(Show(Drain(decoder)), Show({Ext(59), Ext(63), Ext(67), Ext(68)}));
 }
 
 TEST(KeyDecoderTest, UnicodeToCp437InvertsTheUpperHalf) {

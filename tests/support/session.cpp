@@ -34,6 +34,7 @@ class Session::DelegatingConsole final : public Console {
   uint16_t CursorShape() override { return script_.CursorShape(); }
   void SetCursorShape(uint16_t shape) override { script_.SetCursorShape(shape); }
   void SetDisplayType(int display_type) override { script_.SetDisplayType(display_type); }
+  void SetTitle(std::string_view title) override { script_.SetTitle(title); }
 
  private:
   void HangUpIfDry() {
@@ -97,7 +98,7 @@ SessionResult Session::Execute(std::string_view script, bool expect_idle) {
   printer_.bytes.clear();
   SessionResult result;
   try {
-    result.status = Main();
+    result.status = Main(set_name_);
     if (expect_idle) result.failure = "expected the program to wait for a key, but it ended";
   } catch (const ScriptExhausted& e) {
     result.ran_dry = true;
@@ -110,6 +111,7 @@ SessionResult Session::Execute(std::string_view script, bool expect_idle) {
   result.page = TheScreen().Page();
   result.bells = script_.Bells();
   result.printer = printer_.bytes;
+  result.titles = script_.Titles();
   if (!result.failure.empty()) ADD_FAILURE() << result;
   return result;
 }

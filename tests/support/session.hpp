@@ -23,6 +23,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/files.hpp"
@@ -41,6 +43,8 @@ struct SessionResult {
   int bells = 0;         // beeps and bell characters during the run
   std::string printer;   // bytes sent to the printer
   std::string failure;   // what went wrong, when the run did not go as asked
+  // The window titles shown, in order.
+  std::vector<std::string> titles;
 
   // One row of the screen (1-based), trailing blanks removed.
   std::string Row(int row) const;
@@ -83,6 +87,10 @@ class Session {
   // hang-up of the terminal would, instead of failing the run.
   void HangUpWhenDry(bool on) { hang_up_when_dry_ = on; }
 
+  // The file set named on the program's command line in the runs that
+  // follow; empty for none.
+  void CommandLineSet(std::string name) { set_name_ = std::move(name); }
+
   // Resets the program state, runs Main with the keys and expects it to end.
   // If it waits for a key after the script has run dry, the test fails with
   // the screen and the result has ran_dry set.
@@ -106,6 +114,7 @@ class Session {
   SessionPrinter printer_;
   SessionSystemInfo system_;
   bool hang_up_when_dry_ = false;
+  std::string set_name_;
 };
 
 // One-shot forms for tests that need no files prepared.

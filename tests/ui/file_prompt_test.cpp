@@ -255,6 +255,23 @@ TEST_F(FilePromptTest, SevenFilesFillOneRowOfFiveAndOneOfTwo) {
   EXPECT_NE(shot.dump.find("Open File"), std::string::npos) << shot.dump;
 }
 
+// Whatever order the directory keeps, the list is in the order of the names,
+// letters of either case together, and digits as characters.
+TEST_F(FilePromptTest, TheListIsInTheOrderOfTheNames) {
+  for (const char* name : {"pine", "Ash", "SET2", "OAK", "elm", "Birch", "SET10", "oak"})
+    Touch("DATA/" + std::string(name) + ".DAT");
+  const std::vector<std::string> sorted = {"Ash", "Birch", "elm",   "OAK",
+                                           "oak", "pine",  "SET10", "SET2"};
+  FileNameList list;
+  ListDataFiles("*.DAT", list);
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count; ++i) names.push_back(list.Names[i].str());
+  EXPECT_EQ(names, sorted);
+  PStr<80> full_name;
+  EXPECT_FALSE(Ask(true, "{Esc}", full_name));
+  EXPECT_EQ(ListedNames(console_->seen.front(), 2, nullptr), sorted) << console_->seen.front().dump;
+}
+
 TEST_F(FilePromptTest, FiftyFiveFilesListFiftyInTenRows) {
   for (int i = 0; i < 55; ++i) Touch("DATA/SET" + std::to_string(i) + ".DAT");
   FileNameList list;
@@ -263,6 +280,8 @@ TEST_F(FilePromptTest, FiftyFiveFilesListFiftyInTenRows) {
   std::set<std::string> distinct;
   for (int i = 0; i < list.Count; ++i) distinct.insert(list.Names[i].str());
   EXPECT_EQ(distinct.size(), 50u);
+  // The first fifty in the order of the names: SET53 is the last of them.
+  EXPECT_EQ(list.Names[49].view(), "SET53");
 
   // A name past the fifty listed is still accepted when it exists.
   std::string unlisted;

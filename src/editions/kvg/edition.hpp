@@ -25,6 +25,10 @@ inline constexpr int RecordBufferSize = 890;
 inline constexpr std::string_view DataExt = ".DHT";
 inline constexpr std::string_view SciExt = ".SHX";
 inline constexpr std::string_view ComExt = ".CHX";
+// The other edition's name and data extension, by which the tools tell
+// a set of that edition, which this one cannot read, from a missing one.
+inline constexpr std::string_view OtherShortName = "KVW";
+inline constexpr std::string_view OtherDataExt = ".DAT";
 
 // System parameters: 37 lines in the defaults file.
 inline constexpr int ParamCount = 37;

@@ -25,6 +25,10 @@ inline constexpr int RecordBufferSize = 650;
 inline constexpr std::string_view DataExt = ".DAT";
 inline constexpr std::string_view SciExt = ".SIX";
 inline constexpr std::string_view ComExt = ".CIX";
+// The other edition's name and data extension, by which the tools tell
+// a set of that edition, which this one cannot read, from a missing one.
+inline constexpr std::string_view OtherShortName = "KVG";
+inline constexpr std::string_view OtherDataExt = ".DHT";
 
 // System parameters: 31 lines in the defaults file.
 inline constexpr int ParamCount = 31;

@@ -1,0 +1,29 @@
+// What the tool checks of its file arguments before it does any work: each
+// check answers an empty string when the argument will do, or a sentence that
+// says what is wrong with it ("no such directory: plants"), which the tool
+// prints before it ends with status 1. A command thus never starts on an
+// argument that would stop it half way with the engine's report.
+//
+// A set is named as on the command line, without extension and with its
+// directory in front; the data extension has been taken off already.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// A set that must be there: its directory, its data file (or the other
+// edition's, which this tool cannot read), and whether it opens for reading
+// and writing, as the engine opens a set; a set that another program holds
+// is said to be in use. with_indexes: the command needs both index files too.
+std::string CheckExistingSet(std::string_view set, bool with_indexes);
+
+// A set that is to be made: a name the programs can list, a directory that
+// is there and may be written in, and no set of that name already.
+std::string CheckNewSet(std::string_view set);
+
+// A text file to be read (import's TEXT).
+std::string CheckTextToRead(std::string_view text);
+
+}  // namespace kv
