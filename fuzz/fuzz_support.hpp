@@ -45,6 +45,7 @@ class MemoryFileSystem final : public FileSystem {
     files.erase(it);
     return io::kOk;
   }
+  int SyncDirectory(std::string_view) override { return io::kOk; }
   std::vector<DirEntry> FindFiles(std::string_view) override { return {}; }
   int64_t DiskFree(int) override { return 1 << 20; }
   int64_t DiskSize(int) override { return 1 << 20; }
@@ -92,6 +93,7 @@ class MemoryFileSystem final : public FileSystem {
       *size = static_cast<int64_t>(data->size());
       return io::kOk;
     }
+    int Sync() override { return io::kOk; }
     int Close() override {
       closed_ = true;
       return io::kOk;

@@ -65,6 +65,10 @@ void FlushSetFiles(FileSet& fs) {
   FlushDataFile(fs.Data);
   FlushIndexFile(fs.SciIndex);
   FlushIndexFile(fs.ComIndex);
+  // Every write is issued before the first sync waits for the disk.
+  SyncDataFile(fs.Data);
+  SyncIndexFile(fs.SciIndex);
+  SyncIndexFile(fs.ComIndex);
 }
 
 void CloseSetFiles(FileSet& fs) {

@@ -52,11 +52,13 @@ int CreateSetFiles(FileSet& fs, std::string_view base);
 // file that would not open (7, 6, 5); the files opened before it are closed.
 int OpenSetFiles(FileSet& fs, std::string_view base);
 // Completes the set on disk: what the data file gathered and its header,
-// then each index's changed pages in page order and its header. This is the
-// one step that finishes a command's writes: every record command ends each
-// change with it, and every whole-file job before it lets the files go, so
-// that a set left between two commands opens consistent, with nothing to
-// rebuild.
+// then each index's changed pages in page order and its header, and then
+// syncs each file written since its last sync (and the directory of a file
+// just created), so that the change survives a power cut. This is the one
+// step that finishes a command's writes: New and every record command end
+// each change with it, and every whole-file job before it lets the files go,
+// so that a set left between two commands opens consistent, with nothing to
+// rebuild, whatever stopped the program or the machine.
 void FlushSetFiles(FileSet& fs);
 // FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);

@@ -76,6 +76,30 @@ class PosixLookup final : public DirectoryLookup {
   }
 };
 
+// fdatasync of a file's descriptor, fsync of a directory's. A file system
+// that keeps nothing to sync (EINVAL: a pseudo file system) has nothing to
+// lose either; any other failure means that writes may not have reached the
+// disk, a write error.
+int SyncDescriptor(int fd, bool directory = false) {
+  while ((directory ? ::fsync(fd) : ::fdatasync(fd)) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL) return io::kOk;
+    const int code = IoClassFromErrno(errno);
+    return Failed(code == io::kAccessDenied ? code : io::kWriteError, errno);
+  }
+  return io::kOk;
+}
+
+// Syncs the directory at path, so that the entries created or removed in it
+// survive a power cut.
+int SyncDirectoryAt(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failed(IoClassFromErrno(errno), errno);
+  const int rc = SyncDescriptor(fd, /*directory=*/true);
+  ::close(fd);
+  return rc;
+}
+
 class PosixBlockFile final : public BlockFile {
  public:
   explicit PosixBlockFile(int fd) : fd_(fd) {}
@@ -128,6 +152,12 @@ class PosixBlockFile final : public BlockFile {
     if (::fstat(fd_, &st) != 0) return Failed(IoClassFromErrno(errno), errno);
     *size = st.st_size;
     return io::kOk;
+  }
+
+  int Sync() override {
+    StartOperation();
+    if (fd_ < 0) return io::kNotOpen;
+    return SyncDescriptor(fd_);
   }
 
   int Close() override {
@@ -214,6 +244,15 @@ class PosixFileSystem final : public FileSystem {
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
     return ::unlink(path.c_str()) == 0 ? io::kOk : Failed(IoClassFromErrno(errno), errno);
+  }
+
+  int SyncDirectory(std::string_view dos_name) override {
+    StartOperation();
+    std::string path;
+    if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return SyncDirectoryAt(".");
+    return SyncDirectoryAt(slash == 0 ? "/" : path.substr(0, slash));
   }
 
   std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {

@@ -60,6 +60,8 @@ void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
   f.record_count = 0;
   f.bulk.reset();
   f.header_known = false;
+  f.unsynced = false;
+  f.entry_unsynced = false;
 }
 
 size_t Length(const DataFile& f) { return static_cast<size_t>(f.record_length); }
@@ -119,6 +121,7 @@ void UpdateAhead(const DataFile& f, int first, int count, const uint8_t* bytes) 
 // the failed transfer put wholly into the file before it stopped (a disk
 // that filled part-way) stay, and the report names the first that did not.
 void WriteRun(DataFile& f, int first, int count, const uint8_t* bytes, bool appending = false) {
+  f.unsynced = true;
   const int code = f.file->WriteAt(OffsetOf(f, static_cast<int16_t>(first)), bytes,
                                    static_cast<size_t>(count) * Length(f));
   if (code != io::kOk) {
@@ -168,6 +171,7 @@ bool Gather(DataFile& f, int16_t n, const uint8_t* bytes) {
 
 void WriteHeader(DataFile& f) {
   EncodeHeader(f);
+  f.unsynced = true;
   Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), Length(f)));
   f.header_on_disk = HeaderFields(f);
   f.header_known = true;
@@ -211,6 +215,7 @@ void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length) {
     return;
   }
   Check(f, 0, code);
+  f.entry_unsynced = true;
   f.record_count = 1;
   WriteHeader(f);
   LastOpOK = true;
@@ -257,8 +262,22 @@ void FlushDataFile(DataFile& f) {
   if (!f.header_known || f.header_on_disk != HeaderFields(f)) WriteHeader(f);
 }
 
+void SyncDataFile(DataFile& f) {
+  CheckOpen(f, 0);
+  if (f.unsynced) {
+    // Cleared first: a failure ends the program.
+    f.unsynced = false;
+    Check(f, 0, f.file->Sync());
+  }
+  if (f.entry_unsynced) {
+    f.entry_unsynced = false;
+    Check(f, 0, Services().files->SyncDirectory(f.name));
+  }
+}
+
 void CloseDataFile(DataFile& f) {
   FlushDataFile(f);
+  SyncDataFile(f);
   f.bulk.reset();
   int code = f.file->Close();
   f.file.reset();

@@ -18,11 +18,12 @@
 //
 // While a file is open its header lives in the handle; it is written by
 // FlushDataFile and CloseDataFile (only when it differs from what the file
-// holds). Every file operation classifies the platform's answer into
-// LastIOCode and calls CheckIO, which stops the program with the engine's
-// three-line report on any unexpected error. Create and open report the
-// expected failures (access denied; for open also file not found) through
-// LastOpOK instead.
+// holds). What has been written lasts through a power cut once it is synced:
+// SyncDataFile, and CloseDataFile, sync a file that has been written since
+// its last sync, and a file just created its directory entry as well. Every file operation
+// classifies the platform's answer into LastIOCode and calls CheckIO, which stops the program with
+// the engine's three-line report on any unexpected error. Create and open report the expected
+// failures (access denied; for open also file not found) through LastOpOK instead.
 //
 // Record numbers from outside (the header's free chain, index pages, callers)
 // are checked before use: a number that would address memory or a file
@@ -93,6 +94,8 @@ struct DataFile {
   // record read or written with nothing but zeros after them).
   std::array<int16_t, 4> header_on_disk{};
   bool header_known = false;
+  bool unsynced = false;        // written since the last sync
+  bool entry_unsynced = false;  // created, its directory not synced since
 };
 
 // Engine-wide state, one copy for every open file.
@@ -114,7 +117,11 @@ void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length);
 // RecordCount) when the file does not already hold it; the file stays open
 // and is complete on disk.
 void FlushDataFile(DataFile& f);
-// FlushDataFile, then closes the file.
+// Makes what was written to the file durable (the platform's Sync), and,
+// the first time after CreateDataFile, the directory entry that names it.
+// Nothing to do when nothing was written since the last sync.
+void SyncDataFile(DataFile& f);
+// FlushDataFile and SyncDataFile, then closes the file.
 void CloseDataFile(DataFile& f);
 
 // Whole-file work: reads ahead and gathers appends in blocks until

@@ -155,8 +155,10 @@ void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, boo
 // Writes the index's changed pages in page order and its header; the index
 // is then complete on disk, its pages stay cached.
 void FlushIndexFile(IndexFile& ix);
-// FlushIndexFile, forgets the index's cached pages (other indexes' pages
-// stay) and closes the file.
+// SyncDataFile of the index's file: what FlushIndexFile wrote made durable.
+void SyncIndexFile(IndexFile& ix);
+// FlushIndexFile and SyncIndexFile, forgets the index's cached pages (other
+// indexes' pages stay) and closes the file.
 void CloseIndexFile(IndexFile& ix);
 // Reads every page of the index that the cache has room for, in large
 // blocks, for work that walks the whole tree; a page that does not decode is

@@ -68,7 +68,8 @@ class CrashTest : public store_test::EngineTest, public ::testing::WithParamInte
     Restore();
     FileSet fs;
     const int64_t before = Faulty().writes();
-    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_, &Faulty());
+    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_,
+                              [&] { return Faulty().writes(); });
     EXPECT_FALSE(run.killed || !run.halt_report.empty()) << run.halt_report;
     session_end_ = run;
     step_ends_.clear();
@@ -164,6 +165,63 @@ TEST_P(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
     RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
   }
   ExpectRecovered("full disk", opened, rebuilt);
+}
+
+// The power fails at any write or sync of the session: the disk keeps what
+// each file last synced and the directory entries of its last directory
+// sync, and of the writes since, none or any few. Every step syncs what it
+// wrote before it ends, so a finished step is never lost, and a power cut
+// between two steps leaves a set that needs no rebuild; the step under way
+// may have landed in part, which the rebuild mends.
+TEST_P(CrashTest, APowerCutAtAnyWriteOrSyncLosesNoFinishedStep) {
+  PowerCutFileSystem power(Faulty());
+  InstalledFiles installed(power);
+  Restore();
+  power.Forget();
+  const int64_t before = power.events();
+  FileSet counted;
+  const ScriptRun whole = RunScript(counted, base_, SessionScript(kInitialPlants), start_,
+                                    [&] { return power.events() - before; });
+  ASSERT_FALSE(whole.killed || !whole.halt_report.empty()) << whole.halt_report;
+  const int64_t events = power.events() - before;
+  const std::set<int64_t> step_ends(whole.step_ends.begin(), whole.step_ends.end());
+  EXPECT_GT(power.syncs(), 50);
+
+  for (const PowerCutKind& kind : kPowerCuts) {
+    Tally opened, rebuilt;
+    opened.unit = rebuilt.unit = kPowerCutUnit;
+    int between = 0, needing_rebuild_between = 0;
+    // The last cut comes after the session's last event: nothing is cut.
+    for (int64_t n = 0; n <= events; ++n) {
+      Restore();
+      power.Forget();
+      power.CutAfter(n);
+      FileSet fs;
+      const ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+      ASSERT_EQ(run.killed, n < events) << "event " << n;
+      AbandonFileSet(fs);
+      ASSERT_TRUE(power.PowerCut(kind.unsynced, static_cast<uint32_t>(n))) << "event " << n;
+      if (step_ends.count(n) != 0) {
+        ++between;
+        const std::vector<std::string> problems = CheckFileSet(base_);
+        if (!problems.empty()) {
+          ++needing_rebuild_between;
+          ADD_FAILURE() << kind.name << " between two steps, at event " << n << ": "
+                        << problems.front();
+        }
+        power.Forget();
+      }
+      const std::vector<std::string> left = SaveSet(base_);
+      RecoverAndCheck(base_, n, run, opened, Recovery::kOpen);
+      RestoreSet(base_, left);
+      power.Forget();
+      RecoverAndCheck(base_, n, run, rebuilt, Recovery::kRebuild);
+    }
+    std::printf("%s: %d cuts between two steps, %d needing a rebuild\n", kind.name, between,
+                needing_rebuild_between);
+    EXPECT_GT(between, 50);
+    ExpectRecovered(kind.name, opened, rebuilt);
+  }
 }
 
 // The rebuild itself stopped at every write, from a set that a kill in its

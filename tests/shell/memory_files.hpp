@@ -50,6 +50,7 @@ class MemoryFiles final : public FileSystem {
   int RemoveFile(std::string_view name) override {
     return files.erase(Key(name)) ? io::kOk : io::kNotFound;
   }
+  int SyncDirectory(std::string_view) override { return io::kOk; }
   // Exact names only: the program searches for one name at a time.
   std::vector<DirEntry> FindFiles(std::string_view pattern) override {
     std::string key = Key(pattern);
@@ -87,6 +88,7 @@ class MemoryFiles final : public FileSystem {
       *size = static_cast<int64_t>(fs_->files[key_].size());
       return io::kOk;
     }
+    int Sync() override { return io::kOk; }
     int Close() override { return io::kOk; }
 
    private:
