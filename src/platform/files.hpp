@@ -72,6 +72,9 @@ struct DirEntry {
   std::string Name;  // the name as it stands in the directory (an 8.3 name)
   uint8_t Attributes = 0;
   int64_t Size = 0;
+  // A symbolic link (the attributes are those of what it names, when it
+  // names anything), which no file but a text to read is opened through.
+  bool Link = false;
 };
 
 // How an existing file is opened. A symbolic link of the name is refused

@@ -328,9 +328,10 @@ int CreateReplacementFile(const std::string& path, std::unique_ptr<BlockFile>* f
   return io::kOk;
 }
 
-DirEntry EntryOf(const std::string& name, const struct stat& st, bool writable) {
+DirEntry EntryOf(const std::string& name, const struct stat& st, bool writable, bool link) {
   DirEntry entry;
   entry.Name = name;
+  entry.Link = link;
   if (S_ISDIR(st.st_mode)) entry.Attributes |= attr::kDirectory;
   if (!writable) entry.Attributes |= attr::kReadOnly;
   if (S_ISREG(st.st_mode)) entry.Size = st.st_size;
@@ -381,11 +382,12 @@ class PosixFileSystem final : public FileSystem {
       // A plain name finds the entry it names, as opening it would.
       std::string path;
       if (LinuxPath(dos_pattern, &path) != io::kOk) return found;
-      struct stat st;
-      if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return found;
+      struct stat st, lst;
+      if (::lstat(path.c_str(), &lst) != 0) return found;
+      if (::stat(path.c_str(), &st) != 0) st = lst;  // a link that names nothing
       size_t slash = path.rfind('/');
       std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      found.push_back(EntryOf(name, st, ::access(path.c_str(), W_OK) == 0));
+      found.push_back(EntryOf(name, st, ::access(path.c_str(), W_OK) == 0, S_ISLNK(lst.st_mode)));
       return found;
     }
 
@@ -397,12 +399,12 @@ class PosixFileSystem final : public FileSystem {
     while (const dirent* item = ::readdir(dir)) {
       std::string_view name = item->d_name;
       if (!MatchesDosPattern(name_part, name)) continue;
-      struct stat st;
-      if (::fstatat(dir_fd, item->d_name, &st, 0) != 0 &&
-          ::fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      struct stat st, lst;
+      if (::fstatat(dir_fd, item->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0)
         continue;  // gone since it was listed
+      if (::fstatat(dir_fd, item->d_name, &st, 0) != 0) st = lst;
       bool writable = ::faccessat(dir_fd, item->d_name, W_OK, 0) == 0;
-      found.push_back(EntryOf(std::string(name), st, writable));
+      found.push_back(EntryOf(std::string(name), st, writable, S_ISLNK(lst.st_mode)));
     }
     ::closedir(dir);
     return found;

@@ -73,6 +73,7 @@ std::string CheckDirectory(std::string_view name, bool to_write) {
 std::string CheckSetFile(const std::string& file, std::string_view set, SetUse use) {
   DirEntry entry;
   if (!FindEntry(file, &entry)) return {};  // the caller tells a missing file
+  if (entry.Link) return file + " is a symbolic link; the files of a set are never opened so";
   if ((entry.Attributes & attr::kDirectory) != 0) return file + " is a directory, not a file";
   const bool change = use == SetUse::kChange;
   if (change && (entry.Attributes & attr::kReadOnly) != 0)
@@ -87,8 +88,7 @@ std::string CheckSetFile(const std::string& file, std::string_view set, SetUse u
   if (code == io::kLocked)
     return std::string(set) + " is in use by another program. Close it there first.";
   if (code == io::kAccessDenied)
-    return "no permission to " + std::string(change ? "change " : "read ") + file +
-           " (or it is a symbolic link, which a file of a set may not be)";
+    return "no permission to " + std::string(change ? "change " : "read ") + file;
   const std::string words = LastSystemErrorText();
   return "cannot open " + file + (words.empty() ? "" : ": " + words);
 }
@@ -128,6 +128,13 @@ std::string CheckExistingSet(std::string_view set, bool with_indexes, SetUse use
   return {};
 }
 
+std::string CheckIndexesToReplace(std::string_view set) {
+  for (const std::string& index : {SciIndexName(set), ComIndexName(set)})
+    if (std::string problem = CheckSetFile(index, set, SetUse::kChange); !problem.empty())
+      return problem;
+  return {};
+}
+
 std::string CheckNewSet(std::string_view set) {
   if (std::string problem = CheckLength(set); !problem.empty()) return problem;
   const std::string base = BaseOf(set);
@@ -140,7 +147,8 @@ std::string CheckNewSet(std::string_view set) {
   const std::string data = DataFileName(set);
   if (FindEntry(data, &entry))
     return std::string(AlertTable[kAlertFileSetExists].Text.view()) + " (" + data + ")";
-  return {};
+  // The indexes are made last, over any left from an earlier set.
+  return CheckIndexesToReplace(set);
 }
 
 std::string CheckTextToRead(std::string_view text) {
@@ -169,6 +177,7 @@ std::string CheckTextToWrite(std::string_view text, bool force) {
   const std::string directory = DirectoryOf(name);
   const std::string found =
       directory.empty() ? entry.Name : directory + (directory == "/" ? "" : "/") + entry.Name;
+  if (entry.Link) return found + " is a symbolic link; export writes nothing through one";
   if ((entry.Attributes & attr::kDirectory) != 0) return found + " is a directory, not a file";
   if (!force) return found + " exists; --force replaces it";
   // Replaced only as a file that could be written in place: not a link, not
@@ -180,8 +189,7 @@ std::string CheckTextToWrite(std::string_view text, bool force) {
     return {};
   }
   if (code == io::kLocked) return found + " is in use by another program";
-  if (code == io::kAccessDenied)
-    return found + " may not be replaced: it is a symbolic link, a read-only file or no file";
+  if (code == io::kAccessDenied) return "no permission to replace " + found;
   const std::string words = LastSystemErrorText();
   return "cannot replace " + found + (words.empty() ? "" : ": " + words);
 }

@@ -25,8 +25,13 @@ enum class SetUse {
 // use. with_indexes: the command needs both index files too.
 std::string CheckExistingSet(std::string_view set, bool with_indexes, SetUse use);
 
+// The index files of set that a rebuild replaces: each one there must be a
+// file that may be replaced (no link, not read-only, not in use).
+std::string CheckIndexesToReplace(std::string_view set);
+
 // A set that is to be made: a name the programs can list, a directory that
-// is there and may be written in, and no set of that name already.
+// is there and may be written in, no set of that name already, and no index
+// file of that name that may not be replaced.
 std::string CheckNewSet(std::string_view set);
 
 // A text file to be read (import's TEXT).

@@ -200,7 +200,8 @@ int Tool::Merge(std::span<const std::string> args) {
 int Tool::Rebuild(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("rebuild needs SET");
   const std::string set = SetName(args[0]);
-  if (Refuse(CheckExistingSet(set, false, SetUse::kChange))) return kExitFailure;
+  if (Refuse(CheckExistingSet(set, false, SetUse::kChange)) || Refuse(CheckIndexesToReplace(set)))
+    return kExitFailure;
   const RebuildResult r = RebuildIndexes(set, report_);
   if (r.failure != 0) return Fail("nothing rebuilt");
   out_ << set << ": " << RebuildSummary(r) << "\n";
