@@ -158,7 +158,7 @@ std::string CheckTextToRead(std::string_view text) {
   if (!FindEntry(name, &entry)) return "no such file: " + name;
   if ((entry.Attributes & attr::kDirectory) != 0) return name + " is a directory, not a text file";
   std::unique_ptr<BlockFile> opened;
-  const int code = Services().files->OpenFile(name, OpenMode::kReadOnly, &opened);
+  const int code = Services().files->OpenFile(name, OpenMode::kReadThroughLink, &opened);
   if (code == io::kOk) {
     opened->Close();
     return {};

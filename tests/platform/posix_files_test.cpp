@@ -259,6 +259,14 @@ TEST_F(FileSystemTest, SymbolicLinksAreFollowedOnlyToReadATextThrough) {
     EXPECT_EQ(::lstat((dir_ + "/oaks.TXT").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
   }
+  // Directory search tells the links, dangling or not, from files.
+  for (const DirEntry& e : files_->FindFiles(Dos("*.*")))
+    EXPECT_EQ(e.Link, e.Name == "oaks.TXT" || e.Name == "NEW.DAT") << e.Name;
+  for (const char* name : {"OAKS.TXT", "new.dat", "TARGET.TXT"}) {
+    const std::vector<DirEntry> found = files_->FindFiles(Dos(name));
+    ASSERT_EQ(found.size(), 1u) << name;
+    EXPECT_EQ(found[0].Link, std::string(name) != "TARGET.TXT") << name;
+  }
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     left.push_back(entry.path().filename().string());

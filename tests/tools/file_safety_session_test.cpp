@@ -300,5 +300,19 @@ TEST_F(FileSafetySessionTest, CheckInfoAndExportWorkOnASetThatMayOnlyBeRead) {
   }
 }
 
+// A text to read is the user's to name: an import text that is a link is
+// read through it, in the menu and by the tool.
+TEST_F(FileSafetySessionTest, ATextToImportMayBeALink) {
+  Link("LINKED.TXT", "IN.TXT");
+  const SessionResult r = session_.Run("{F5}{F4}menu{Enter}linked{Enter}{F2}{F7}");
+  EXPECT_EQ(r.status, 0) << r;
+  const ToolRun t = Tool({"import", "LINKED.TXT", "TOOL"});
+  EXPECT_EQ(t.status, 0) << t.err;
+  for (const std::string set : {"MENU", "TOOL"}) {
+    const ToolRun info = Tool({"info", set});
+    EXPECT_NE(info.out.find("Active records: 12\n"), std::string::npos) << set << info.out;
+  }
+}
+
 }  // namespace
 }  // namespace kv::exchange_test
