@@ -51,6 +51,8 @@ bool EditUntilConfirmed(PlantRec& rec) {
   for (;;) {
     uint8_t last_crit = 0;
     if (EditRecord(rec, 1, kFormFieldCount, last_crit) == EditEnd::kCancelled) return false;
+    // The question is about the plant as it will be stored.
+    ShowNames(rec);
     int answer = Ask(kPromptIsThisCorrect);
     if (answer == kYes && !RequiredNamesPresent(rec)) {
       ShowAlert(kAlertNamesBlank);
