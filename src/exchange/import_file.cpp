@@ -1,5 +1,7 @@
 #include "exchange/import_file.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,9 +28,7 @@ void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportRe
     result.failure = kAlertProblemsOpeningImport;
     return;
   }
-  int32_t total = 0;
-  std::string line;
-  while (reader->ReadLine(&line, 0)) ++total;
+  const auto total = static_cast<int32_t>(std::min<int64_t>(reader->CountLines(), INT32_MAX));
   reader->Close();
   reader.reset();
   result.lines = total;
@@ -45,6 +45,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
                    ImportResult& result) {
   report.BeginProgress(MiscTexts[misc::kImporting].view());
   int32_t counter = 0;
+  StartBulkTransfer(data);
   while (!f.AtEnd()) {
     PlantRec record;
     const ImportLineResult line = ParseImportLine(f, record);
@@ -69,6 +70,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
     ++counter;
     report.Progress(std::min(counter, total), total);
   }
+  EndBulkTransfer(data);
   report.EndProgress();
 }
 

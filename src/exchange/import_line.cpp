@@ -4,13 +4,11 @@
 
 namespace kv {
 
+void ReadTabField(TextReader& f, std::string& field) { f.ReadUntil('\t', &field, kMaxTabField); }
+
 std::string ReadTabField(TextReader& f) {
   std::string field;
-  char c;
-  while (f.ReadChar(&c)) {
-    if (c == '\t') break;
-    if (field.size() < kMaxTabField) field += c;
-  }
+  ReadTabField(f, field);
   return field;
 }
 
@@ -37,9 +35,16 @@ std::optional<int16_t> ImportNumber(std::string_view field) {
 ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   ImportLineResult result;
   record = PlantRec{};
-  for (int field = 1; field <= 3; ++field) SetFieldText(record, field, ReadTabField(f));
+  // One text for every field of the line, so that no field costs memory of
+  // its own.
+  std::string text;
+  auto next = [&]() -> const std::string& {
+    ReadTabField(f, text);
+    return text;
+  };
+  for (int field = 1; field <= 3; ++field) SetFieldText(record, field, next());
   for (int k = 1; k <= edition::CritCount; ++k) {
-    const std::optional<int16_t> value = ImportNumber(ReadTabField(f));
+    const std::optional<int16_t> value = ImportNumber(next());
     if (!value) {
       result.ok = false;
       f.SkipLine();
@@ -51,14 +56,13 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
     SetFieldCode(record, field, *value >= 0 && *value <= count ? static_cast<uint8_t>(*value) : 0);
   }
   for (int slot = 1; slot <= edition::UsesCount; ++slot) {
-    const std::optional<int16_t> value = ImportNumber(ReadTabField(f));
+    const std::optional<int16_t> value = ImportNumber(next());
     SetFieldCode(record, 26 + slot, value ? static_cast<uint8_t>(*value & 0xFF) : 0);
   }
-  SetFieldText(record, 32, ReadTabField(f));
-  SetFieldText(record, 33, ReadTabField(f));
-  std::string note3;
-  f.ReadLine(&note3, static_cast<size_t>(edition::NoteSize));
-  SetFieldText(record, 34, note3);
+  SetFieldText(record, 32, next());
+  SetFieldText(record, 33, next());
+  f.ReadLine(&text, static_cast<size_t>(edition::NoteSize));
+  SetFieldText(record, 34, text);
   return result;
 }
 

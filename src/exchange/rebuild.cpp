@@ -8,10 +8,17 @@
 
 namespace kv {
 
-RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
+namespace {
+
+// The rebuild; check_chain false for the new set that an import or a merge
+// has just written, whose records are all in use and whose chain is empty,
+// so that holding the chain against the records would read the whole file
+// only to find nothing.
+RebuildResult Rebuild(std::string_view name, ExchangeReport& report, bool check_chain) {
   RebuildResult result;
   FileSet& fs = TheFileSet();
-  DataFile data;
+  // The set's own data handle is free: no set is open.
+  DataFile& data = fs.Data;
   OpenDataFile(data, DataFileName(name), edition::RecordLength);
   if (!LastOpOK) {
     result.failure = static_cast<AlertNo>(SetFileAlert(kAlertOpenDataFile));
@@ -36,17 +43,26 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
     DropIndexFile(fs.SciIndex);
     return result;
   }
+  // The data file is read from end to end in large blocks: for the free
+  // chain, which the duplicates join and which sets the meter's total, then
+  // for the keys.
+  StartBulkTransfer(data);
   // Duplicates are freed onto the chain, so it must be sound before the keys
   // go in.
-  if (!CheckFreeChainAgainstRecords(data).empty()) {
+  if (check_chain && !CheckFreeChainAgainstRecords(data).empty()) {
     RebuildFreeChain(data);
     result.chain_rebuilt = true;
   }
   AddAllKeys(data, report, result);
-  CloseDataFile(data);
-  CloseIndexFile(fs.SciIndex);
-  CloseIndexFile(fs.ComIndex);
+  EndBulkTransfer(data);
+  CloseSetFiles(fs);
   return result;
+}
+
+}  // namespace
+
+RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
+  return Rebuild(name, report, /*check_chain=*/true);
 }
 
 void AddAllKeys(DataFile& data, ExchangeReport& report, RebuildResult& result) {
@@ -85,7 +101,7 @@ void AddAllKeys(DataFile& data, ExchangeReport& report, RebuildResult& result) {
 RebuildResult FinishNewSet(std::string_view name, ExchangeReport& report, int32_t left_out) {
   CloseDataFile(TheFileSet().Data);
   if (left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, left_out);
-  return RebuildIndexes(name, report);
+  return Rebuild(name, report, /*check_chain=*/false);
 }
 
 }  // namespace kv

@@ -44,6 +44,7 @@ class Findings {
 void Release(DataFile& f) {
   if (f.file) f.file->Close();
   f.file.reset();
+  f.bulk.reset();
 }
 
 void CheckSize(const DataFile& f, const std::string& label, std::vector<std::string>& out) {
@@ -84,10 +85,13 @@ std::string OpenFailure(SetCheckStop& stop) {
   return std::string(LastIOCode == io::kLocked ? kFileHeldText : kFileDeniedText);
 }
 
-struct LiveRecord {
-  bool live = false;
-  IndexKey sci_key;
-  IndexKey com_key;
+// The live records of the data file by record number, with the keys they
+// must be filed under, each kind apart: one index is checked at a time, in
+// key order, so its keys are best kept close together.
+struct LiveRecords {
+  std::vector<uint8_t> live;  // 1 for a live record
+  std::vector<IndexKey> sci;
+  std::vector<IndexKey> com;
 };
 
 std::string Quoted(const IndexKey& key) {
@@ -97,8 +101,9 @@ std::string Quoted(const IndexKey& key) {
 }
 
 // Checks one index against the live records.
-void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveRecord>& records,
+void CheckIndex(std::string_view file_name, bool sci, const LiveRecords& records,
                 int16_t record_count, std::vector<std::string>& out, SetCheckStop& stop) {
+  const std::vector<IndexKey>& keys = sci ? records.sci : records.com;
   const std::string label = std::string(file_name);
   if (std::string why = UnopenableFile(label, IndexPageLength(MaxKeyLength)); !why.empty()) {
     out.push_back(why);
@@ -111,6 +116,8 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
     return;
   }
   CheckSize(ix.pages, label, out);
+  // The whole tree is walked twice (its shape, then its keys): read once.
+  LoadIndexPages(ix);
   std::vector<std::string> tree = CheckIndexTree(ix, record_count);
   for (const std::string& line : tree) out.push_back(label + ": " + line);
   if (!tree.empty()) {
@@ -118,7 +125,7 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
     Release(ix.pages);
     return;
   }
-  std::vector<int> filed(records.size(), 0);
+  std::vector<int> filed(records.live.size(), 0);
   Findings wrong(out);
   ResetKeyPosition(ix);
   for (;;) {
@@ -127,27 +134,27 @@ void CheckIndex(std::string_view file_name, bool sci, const std::vector<LiveReco
     StepNextKey(ix, rec_no, key);
     if (!LastOpOK) break;
     const auto r = static_cast<size_t>(rec_no);
-    if (rec_no < 1 || r >= records.size()) {
+    if (rec_no < 1 || r >= records.live.size()) {
       wrong.Add(label + ": key " + Quoted(key) + " names record " + std::to_string(rec_no) +
                 ", outside the data file");
       continue;
     }
     ++filed[r];
-    if (!records[r].live) {
+    if (records.live[r] == 0) {
       wrong.Add(label + ": key " + Quoted(key) + " names record " + std::to_string(rec_no) +
                 ", which is free");
-    } else if (key != (sci ? records[r].sci_key : records[r].com_key)) {
+    } else if (key != keys[r]) {
       wrong.Add(label + ": key " + Quoted(key) + " names record " + std::to_string(rec_no) +
-                ", whose key is " + Quoted(sci ? records[r].sci_key : records[r].com_key));
+                ", whose key is " + Quoted(keys[r]));
     }
   }
   wrong.Summarise("keys that do not match their records");
   Findings missing(out);
-  for (size_t r = 1; r < records.size(); ++r) {
-    if (!records[r].live) continue;
+  for (size_t r = 1; r < records.live.size(); ++r) {
+    if (records.live[r] == 0) continue;
     if (filed[r] == 0)
-      missing.Add(label + ": record " + std::to_string(r) + " (" +
-                  Quoted(sci ? records[r].sci_key : records[r].com_key) + ") is not filed");
+      missing.Add(label + ": record " + std::to_string(r) + " (" + Quoted(keys[r]) +
+                  ") is not filed");
     else if (filed[r] > 1)
       missing.Add(label + ": record " + std::to_string(r) + " is filed " +
                   std::to_string(filed[r]) + " times");
@@ -176,26 +183,36 @@ std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop_
     return out;
   }
   CheckSize(data, data_name, out);
-  for (const std::string& line : CheckFreeChainAgainstRecords(data))
-    out.push_back(data_name + ": " + line);
-
-  std::vector<LiveRecord> records(static_cast<size_t>(std::max<int16_t>(data.record_count, 1)));
+  // The records are read once, in large blocks: for their keys and for the
+  // free chain's check, whose findings come first.
+  StartBulkTransfer(data);
+  const auto slots = static_cast<size_t>(std::max<int16_t>(data.record_count, 1));
+  LiveRecords records{std::vector<uint8_t>(slots, 0), std::vector<IndexKey>(slots),
+                      std::vector<IndexKey>(slots)};
+  std::vector<int16_t> free_records;
+  std::vector<std::string> unreadable;
   std::array<uint8_t, edition::RecordBufferSize> buffer{};
   for (int r = 1; r < data.record_count; ++r) {
     if (TryReadRecord(data, static_cast<int16_t>(r), buffer) != io::kOk) {
-      out.push_back(data_name + ": record " + std::to_string(r) + " cannot be read");
+      unreadable.push_back(data_name + ": record " + std::to_string(r) + " cannot be read");
       continue;
     }
     const PlantRec rec =
         DecodeRecord(std::span<const uint8_t>(buffer.data(), edition::RecordLength));
-    if (rec.Status != 0) continue;
-    LiveRecord& live = records[static_cast<size_t>(r)];
-    live.live = true;
-    live.sci_key = MakeSciKey(rec);
-    live.com_key = MakeComKey(rec.CommonName.view());
-    TruncateKey(live.sci_key, MaxKeyLength);
-    TruncateKey(live.com_key, MaxKeyLength);
+    if (rec.Status != 0) {
+      free_records.push_back(static_cast<int16_t>(r));
+      continue;
+    }
+    const auto at = static_cast<size_t>(r);
+    records.live[at] = 1;
+    records.sci[at] = MakeSciKey(rec);
+    records.com[at] = MakeComKey(rec.CommonName.view());
+    TruncateKey(records.sci[at], MaxKeyLength);
+    TruncateKey(records.com[at], MaxKeyLength);
   }
+  for (const std::string& line : CheckFreeChainAgainst(data, free_records))
+    out.push_back(data_name + ": " + line);
+  out.insert(out.end(), unreadable.begin(), unreadable.end());
   const int16_t record_count = data.record_count;
   Release(data);
   CheckIndex(SciIndexName(name), true, records, record_count, out, stop);

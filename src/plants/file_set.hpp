@@ -58,7 +58,14 @@ int OpenSetFiles(FileSet& fs, std::string_view base, OpenMode mode = OpenMode::k
 // another program holds it (the engine's last answer was io::kLocked), else
 // the file's own.
 int SetFileAlert(int file_alert);
-// Closes the data file, then both indexes, writing their headers.
+// Completes the set on disk: what the data file gathered and its header,
+// then each index's changed pages in page order and its header. This is the
+// one step that finishes a command's writes: every record command ends each
+// change with it, and every whole-file job before it lets the files go, so
+// that a set left between two commands opens consistent, with nothing to
+// rebuild. Files open read-only are not written.
+void FlushSetFiles(FileSet& fs);
+// FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);
 
 // A plant's record and its two keys change together, through these three

@@ -151,6 +151,7 @@ TEST_F(FileSafetySessionTest, NoIndexIsWrittenThroughALink) {
   Link("set" + kSix, "ELSEWHERE/kept");
   SessionResult r = session_.RunUntilIdle("{F5}{F6}set{Enter}");
   EXPECT_TRUE(ShowsAlert(r, kAlertOpenSciIndex)) << r;
+  ResetFileSet();  // the program waits at the alert, the data file still open
   ToolRun t = Tool({"rebuild", "SET"});
   EXPECT_EQ(t.status, 1);
   EXPECT_EQ(t.err, UtilName() + ": SET" + kSix +
@@ -158,7 +159,6 @@ TEST_F(FileSafetySessionTest, NoIndexIsWrittenThroughALink) {
   EXPECT_EQ(Bytes("ELSEWHERE/kept"), "someone else's file");
   EXPECT_EQ(Bytes("SET" + kDat), set[0]);
   EXPECT_EQ(Bytes("SET" + kCix), set[2]);
-  ResetFileSet();
 
   // A new set whose common-name index name is a dangling link, in Import
   // and Merge: the link's target is never made.
