@@ -23,12 +23,12 @@ using reliability_test::QuietReport;
 
 constexpr int kPlants = 120;
 
-struct Fault {
+// One way to stop the work, tried at each of its cases.
+struct Cut {
   const char* name;
-  FaultyFileSystem::Cut how;
+  std::function<void(int64_t)> cut;
+  int64_t cases;
 };
-constexpr Fault kFaults[] = {{"kill", FaultyFileSystem::Cut::kKill},
-                             {"full disk", FaultyFileSystem::Cut::kFail}};
 
 class CrashReplaceTest : public ExchangeTest {
  protected:
@@ -85,24 +85,33 @@ TEST_F(CrashReplaceTest, EachIndexIsTheOldOrTheCompleteNewOneWhereverARebuildSto
   const std::vector<uint8_t> new_com = FileBytes(ComFile("SET"));
   ASSERT_GT(writes, 4);
 
-  for (const Fault& fault : kFaults) {
+  // A kill at any write, and a disk that fills part-way through any write
+  // (the writes are large blocks: a budget of bytes cuts inside them).
+  const int64_t step = static_cast<int64_t>(new_sci.size() + new_com.size()) / 40 + 1;
+  const Cut cuts[] = {
+      {"kill at every write",
+       [&](int64_t m) { Faulty().CutWritesAfter(m, FaultyFileSystem::Cut::kKill); }, writes},
+      {"full disk at every write",
+       [&](int64_t m) { Faulty().CutWritesAfter(m, FaultyFileSystem::Cut::kFail); }, writes},
+      {"disk full part-way", [&](int64_t m) { Faulty().SetWriteBudget(m * step); }, 40},
+  };
+  for (const Cut& c : cuts) {
     int cases = 0, lost = 0, strays = 0;
-    for (int64_t m = 0; m < writes; ++m) {
+    for (int64_t m = 0; m < c.cases; ++m) {
       ++cases;
       restore();
       ResetFileEngine();
-      Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
-      EXPECT_TRUE(Stopped([&] { RebuildIndexes(Name("SET"), report_); }))
-          << fault.name << " at write " << m;
+      c.cut(m);
+      EXPECT_TRUE(Stopped([&] { RebuildIndexes(Name("SET"), report_); })) << c.name << " at " << m;
       const std::vector<uint8_t> sci = FileBytes(SciFile("SET"));
       const std::vector<uint8_t> com = FileBytes(ComFile("SET"));
       if ((sci != old_sci && sci != new_sci) || (com != old_com && com != new_com)) ++lost;
       strays += Strays();
     }
-    std::printf("rebuild, %s at every write: %d cases, %d indexes neither old nor new, %d strays\n",
-                fault.name, cases, lost, strays);
-    EXPECT_EQ(lost, 0) << fault.name;
-    EXPECT_EQ(strays, 0) << fault.name;
+    std::printf("rebuild, %s: %d cases, %d indexes neither old nor new, %d strays\n", c.name, cases,
+                lost, strays);
+    EXPECT_EQ(lost, 0) << c.name;
+    EXPECT_EQ(strays, 0) << c.name;
   }
   // The set as the test leaves it: rebuilt whole.
   restore();
@@ -120,11 +129,6 @@ TEST_F(CrashReplaceTest, TheOldTextStaysWholeWhereverAnExportStops) {
   ASSERT_GT(new_text.size(), 4 * 4096u);
 
   // A kill at any write, and a disk that fills part-way through any write.
-  struct Cut {
-    const char* name;
-    std::function<void(int64_t)> cut;
-    int64_t cases;
-  };
   const Cut cuts[] = {
       {"kill at every write",
        [&](int64_t m) { Faulty().CutWritesAfter(m, FaultyFileSystem::Cut::kKill); }, writes},
