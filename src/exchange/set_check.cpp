@@ -80,9 +80,9 @@ std::string UnopenableFile(const std::string& name, int record_length) {
 // Why the last open failed, as the end of a line about that file; a file
 // that exists but is held sets stop.
 std::string OpenFailure(SetCheckStop& stop) {
-  if (LastIOCode != io::kAccessDenied) return ": not found";
+  if (LastIOCode != io::kAccessDenied && LastIOCode != io::kLocked) return ": not found";
   stop = SetCheckStop::kFileHeld;
-  return std::string(kFileHeldText);
+  return std::string(LastIOCode == io::kLocked ? kFileHeldText : kFileDeniedText);
 }
 
 // The live records of the data file by record number, with the keys they
@@ -110,7 +110,7 @@ void CheckIndex(std::string_view file_name, bool sci, const LiveRecords& records
     return;
   }
   IndexFile ix;
-  OpenIndexFile(ix, file_name, MaxKeyLength, !sci);
+  OpenIndexFile(ix, file_name, MaxKeyLength, !sci, OpenMode::kReadOnly);
   if (!LastOpOK) {
     out.push_back(label + OpenFailure(stop));
     return;
@@ -176,7 +176,7 @@ std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop_
     return out;
   }
   DataFile data;
-  OpenDataFile(data, data_name, edition::RecordLength);
+  OpenDataFile(data, data_name, edition::RecordLength, OpenMode::kReadOnly);
   if (!LastOpOK) {
     out.push_back(data_name + OpenFailure(stop));
     if (stop == SetCheckStop::kNone) stop = SetCheckStop::kNoDataFile;

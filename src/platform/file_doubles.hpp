@@ -5,9 +5,10 @@
 // files, indexes and text files behave as on disk everywhere else.
 // FixedSpaceFileSystem reports the free space and size that a test sets;
 // FaultyFileSystem counts the reads and writes to its files and fails them
-// as a full disk, a failing drive or a killed program would;
-// PowerCutFileSystem keeps what a power cut would leave of every file and
-// puts the files back to it.
+// as a full disk, a failing drive or a killed program would, and can refuse
+// to put replacements in place; WriteProtectedFileSystem is a disk, or a set
+// of files, that may only be read; PowerCutFileSystem keeps what a power cut
+// would leave of every file and puts the files back to it.
 #pragma once
 
 #include <cstdint>
@@ -26,17 +27,20 @@ class ForwardingBlockFile : public BlockFile {
  public:
   explicit ForwardingBlockFile(std::unique_ptr<BlockFile> target) : target_(std::move(target)) {}
   int ReadAt(int64_t offset, void* buffer, size_t length) override {
-    return target_->ReadAt(offset, buffer, length);
+    return target_ ? target_->ReadAt(offset, buffer, length) : io::kNotOpen;
   }
   int WriteAt(int64_t offset, const void* buffer, size_t length) override {
-    return target_->WriteAt(offset, buffer, length);
+    return target_ ? target_->WriteAt(offset, buffer, length) : io::kNotOpen;
   }
-  int Size(int64_t* size) override { return target_->Size(size); }
-  int Sync() override { return target_->Sync(); }
-  int Close() override { return target_->Close(); }
+  int Size(int64_t* size) override { return target_ ? target_->Size(size) : io::kNotOpen; }
+  int Sync() override { return target_ ? target_->Sync() : io::kNotOpen; }
+  int Close() override { return target_ ? target_->Close() : io::kOk; }
 
  protected:
   BlockFile& target() { return *target_; }
+  // Lets the file go without closing it: a replacement dropped so is
+  // removed. Every later call answers io::kNotOpen.
+  void DropTarget() { target_.reset(); }
 
  private:
   std::unique_ptr<BlockFile> target_;
@@ -49,6 +53,7 @@ class ForwardingFileSystem : public FileSystem {
 
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int RemoveFile(std::string_view dos_name) override { return target_.RemoveFile(dos_name); }
   int SyncDirectory(std::string_view dos_name) override { return target_.SyncDirectory(dos_name); }
   std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {
@@ -56,6 +61,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   int64_t DiskFree(int drive) override { return target_.DiskFree(drive); }
   int64_t DiskSize(int drive) override { return target_.DiskSize(drive); }
+  int64_t DiskFreeAt(std::string_view dos_directory) override {
+    return target_.DiskFreeAt(dos_directory);
+  }
   std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
 
  protected:
@@ -70,19 +78,28 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Free space and total size as the test sets them, for every drive that the
-// target reports (a drive that does not exist still answers -1).
+// target reports (a drive that does not exist still answers -1), and for
+// every directory there. One directory may be given a disk of its own, with
+// its own free space: a data directory mounted from another disk.
 class FixedSpaceFileSystem : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   void SetDiskFree(int64_t bytes) { disk_free_ = bytes; }
   void SetDiskSize(int64_t bytes) { disk_size_ = bytes; }
+  // The directory (a DOS name, matched without regard to case or a
+  // separator at its end) and everything in it are on a disk with bytes
+  // free.
+  void SetOtherDisk(std::string_view dos_directory, int64_t bytes);
 
   int64_t DiskFree(int drive) override;
   int64_t DiskSize(int drive) override;
+  int64_t DiskFreeAt(std::string_view dos_directory) override;
 
  private:
   std::optional<int64_t> disk_free_;
   std::optional<int64_t> disk_size_;
+  std::string other_disk_;
+  int64_t other_disk_free_ = 0;
 };
 
 // Thrown by the write at which a FaultyFileSystem cut with Cut::kKill stops
@@ -111,6 +128,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
 
   // Reads, writes and syncs made so far through any file of this file
   // system.
@@ -123,13 +141,20 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // limit puts what fits on the disk and answers io::kWriteError, as does
   // every write after it. -1: no limit.
   void SetWriteBudget(int64_t bytes) { state_->budget = bytes; }
-  // Every create (open) answers code at once, touching nothing; io::kOk
-  // passes them through again.
+  // Every create (open, replacement) answers code at once, touching
+  // nothing; io::kOk passes them through again.
   void AnswerCreate(int code) { create_answer_ = code; }
   void AnswerOpen(int code) { open_answer_ = code; }
+  void AnswerReplace(int code) { replace_answer_ = code; }
   // Every sync of a file answers code, as a drive that could not keep the
   // writes would; io::kOk passes them through again.
   void AnswerSync(int code) { state_->sync_answer = code; }
+  // The Close of every replacement answers code without putting it in
+  // place (a rename that fails): the new file is removed, the old one
+  // stays. io::kOk lets them through again.
+  void FailCommits(int code) { state_->commit_answer = code; }
+  // Replacements put in place so far.
+  int64_t commits() const { return state_->commits; }
   // Lets writes through again.
   void Heal();
   // Whether a write has been cut since the last CutWritesAfter.
@@ -149,6 +174,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
     Cut how = Cut::kFail;
     int code = io::kWriteError;
     int64_t budget = -1;  // bytes that may still be written; -1 no limit
+    int commit_answer = io::kOk;
+    int64_t commits = 0;
   };
   class File;
 
@@ -156,6 +183,36 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::shared_ptr<State> state_ = std::make_shared<State>();
   int create_answer_ = io::kOk;
   int open_answer_ = io::kOk;
+  int replace_answer_ = io::kOk;
+};
+
+// Files that may only be read. kFiles: every existing file is read-only (as
+// files of mode 0444 are, whoever runs the program), so it opens only for
+// reading, and directory search shows it read-only; new files may still be
+// made. kDisk: a file system mounted read-only: nothing is created,
+// replaced or removed either. Each refusal answers io::kAccessDenied, as the
+// real file system answers EACCES or EROFS.
+class WriteProtectedFileSystem : public ForwardingFileSystem {
+ public:
+  enum class Scope { kFiles, kDisk };
+  WriteProtectedFileSystem(FileSystem& target, Scope scope)
+      : ForwardingFileSystem(target), scope_(scope) {}
+
+  int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int RemoveFile(std::string_view dos_name) override;
+  std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override;
+
+  // Opens asked for reading and writing so far, refused or not.
+  int64_t write_opens() const { return write_opens_; }
+
+ private:
+  // Whether a name that may not be opened for writing exists already.
+  bool Exists(std::string_view dos_name);
+
+  Scope scope_;
+  int64_t write_opens_ = 0;
 };
 
 // A machine that can lose its power. Files are written through to the target
@@ -170,7 +227,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
 // after it reaches the disk. PowerCut then puts every file back as the cut
 // leaves it, and the machine starts again. The writes made since a file's
 // last sync are lost, or, as a disk that writes its cache back in any order
-// may leave them, a chosen few of them land.
+// may leave them, a chosen few of them land. A replacement takes its
+// file's place, durable, at its Close (one event, the directory's sync);
+// cut before, it leaves the old file.
 //
 // Files are known by their names, case ignored, as the program gives them;
 // a test that changes files behind the double's back calls Forget first.
@@ -186,6 +245,7 @@ class PowerCutFileSystem : public ForwardingFileSystem {
 
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int RemoveFile(std::string_view dos_name) override;
   int SyncDirectory(std::string_view dos_name) override;
 
@@ -243,6 +303,10 @@ class PowerCutFileSystem : public ForwardingFileSystem {
   static bool Stopped(State& s, int64_t& counter);
   int Open(std::string_view dos_name, std::optional<OpenMode> mode,
            std::unique_ptr<BlockFile>* file);
+  // Entries of the directory as they are now, durable.
+  void SyncEntries(const std::string& directory);
+  // The complete replacement inode takes the place of the file of the name.
+  void PutInPlace(std::string_view dos_name, const std::shared_ptr<Inode>& inode);
 
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };

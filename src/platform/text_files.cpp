@@ -126,7 +126,7 @@ TextWriter::TextWriter(std::unique_ptr<BlockFile> file) : file_(std::move(file))
   if (!file_) status_ = io::kNotOpen;
 }
 
-TextWriter::~TextWriter() { Close(); }
+TextWriter::~TextWriter() { Discard(); }
 
 void TextWriter::Write(std::string_view text) {
   if (status_ != io::kOk) return;
@@ -150,7 +150,11 @@ int TextWriter::Flush() {
 
 int TextWriter::Close() {
   if (file_) {
-    Flush();
+    if (Flush() != io::kOk) {
+      // Closing would put an incomplete replacement in place.
+      Discard();
+      return status_;
+    }
     int rc = file_->Close();
     file_.reset();
     if (status_ == io::kOk) status_ = rc;
@@ -158,10 +162,15 @@ int TextWriter::Close() {
   return status_;
 }
 
+void TextWriter::Discard() {
+  buffer_.clear();
+  file_.reset();
+}
+
 int OpenTextFile(FileSystem& files, std::string_view dos_name,
                  std::unique_ptr<TextReader>* reader) {
   std::unique_ptr<BlockFile> file;
-  int rc = files.OpenFile(dos_name, OpenMode::kReadOnly, &file);
+  int rc = files.OpenFile(dos_name, OpenMode::kReadThroughLink, &file);
   if (rc != io::kOk) return rc;
   auto opened = std::make_unique<TextReader>(std::move(file));
   rc = opened->status();  // the size of the file is taken at once
@@ -173,6 +182,15 @@ int CreateTextFile(FileSystem& files, std::string_view dos_name,
                    std::unique_ptr<TextWriter>* writer) {
   std::unique_ptr<BlockFile> file;
   int rc = files.CreateFile(dos_name, &file);
+  if (rc != io::kOk) return rc;
+  *writer = std::make_unique<TextWriter>(std::move(file));
+  return io::kOk;
+}
+
+int ReplaceTextFile(FileSystem& files, std::string_view dos_name,
+                    std::unique_ptr<TextWriter>* writer) {
+  std::unique_ptr<BlockFile> file;
+  int rc = files.CreateReplacement(dos_name, &file);
   if (rc != io::kOk) return rc;
   *writer = std::make_unique<TextWriter>(std::move(file));
   return io::kOk;

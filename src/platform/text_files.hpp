@@ -7,7 +7,9 @@
 // too. Every byte value is data, so a damaged or binary file reads as lines
 // of odd characters, never as an error. A TextWriter ends every line with
 // CR LF. Both keep the first failure as an io:: class and do nothing more
-// after it.
+// after it. A text written as a replacement (ReplaceTextFile) takes the place
+// of the old file only when it is closed complete: after a failure, or
+// dropped before Close, it leaves the old file as it was.
 #pragma once
 
 #include <cstddef>
@@ -71,7 +73,7 @@ class TextWriter {
   // Writes the file from its start (normally a file just created). The
   // writer owns the file.
   explicit TextWriter(std::unique_ptr<BlockFile> file);
-  // Flushes and closes a file not closed yet; a failure then goes unreported.
+  // A writer dropped before Close is abandoned: Discard.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -86,7 +88,12 @@ class TextWriter {
   // io::kWriteError).
   int status() const { return status_; }
   // Flushes and closes; answers the first failure of writing or closing.
+  // After a failure the file is not closed but dropped, as by Discard.
   int Close();
+  // Lets the file go without writing what is held: a replacement is
+  // removed, leaving the old file as it was; a file created in place keeps
+  // what reached it.
+  void Discard();
 
  private:
   std::unique_ptr<BlockFile> file_;
@@ -95,12 +102,19 @@ class TextWriter {
   int status_ = io::kOk;
 };
 
-// Opens an existing file read-only as text. Answers the io:: class of the
-// open; on success *reader holds the reader.
+// Opens an existing file read-only as text (through a symbolic link too:
+// texts to read are the user's to name). Answers the io:: class of the open;
+// on success *reader holds the reader.
 int OpenTextFile(FileSystem& files, std::string_view dos_name, std::unique_ptr<TextReader>* reader);
 
 // Creates the file, or empties an existing one, for writing text.
 int CreateTextFile(FileSystem& files, std::string_view dos_name,
                    std::unique_ptr<TextWriter>* writer);
+
+// Starts a text that is to replace the file of that name, or to be made
+// under it (FileSystem::CreateReplacement): the old file stays as it was
+// until the writer's Close puts the complete text in its place.
+int ReplaceTextFile(FileSystem& files, std::string_view dos_name,
+                    std::unique_ptr<TextWriter>* writer);
 
 }  // namespace kv

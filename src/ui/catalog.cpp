@@ -61,6 +61,7 @@ constexpr std::array<std::string_view, kAlertCount + 1> kAlertTexts = {
     /* 34 */ "Sorry, this section is not available at this time.",
     /* 35 */ "The indexes do not match the data file. Close the file set and rebuild its indexes.",
     /* 36 */ " plants were left out: a file set holds at most 32,766 plants.",
+    /* 37 */ "The file set is in use by another program. Close it there first.",
 };
 
 // The single-key questions and the letters that answer them.
@@ -83,6 +84,7 @@ constexpr std::array<PromptText, kPromptCount + 1> kPromptTexts = {{
     /* 15 */ {"P)ause, Q)uit", "PQ"},
     /* 16 */ {"C)ontinue, Q)uit", "CQ"},
     /* 17 */ {"R)estart Search, D)isplay List, P)rint List, Q)uit", "RDPQ"},
+    /* 18 */ {" exists. Replace it (Y/N)", "YN"},
 }};
 
 // Headings, labels and short messages; 15, 19, 23 and 28 are unused.

@@ -29,8 +29,8 @@ struct PromptSpec {
   PStr<5> Keys;   // accepted keys in capitals; answer k is Keys[k-1]
 };
 
-inline constexpr int kAlertCount = 36;
-inline constexpr int kPromptCount = 17;
+inline constexpr int kAlertCount = 37;
+inline constexpr int kPromptCount = 18;
 inline constexpr int kMiscTextCount = 47;
 inline constexpr int kWindowCount = 18;
 
@@ -84,6 +84,8 @@ inline constexpr AlertNo kAlertNotAvailable = 34;
 inline constexpr AlertNo kAlertIndexesDamaged = 35;
 // Shown with the count in front: plants an import or merge could not number.
 inline constexpr AlertNo kAlertRecordsLeftOut = 36;
+// A file of the set is locked: another program (or this one) has the set open.
+inline constexpr AlertNo kAlertSetInUse = 37;
 
 // Prompt numbers.
 inline constexpr int kPromptBrowse = 1;  // N)ext Record, L)ast Record, P)rint Record, Q)uit Search
@@ -103,6 +105,8 @@ inline constexpr int kPromptExportForm = 14;  // Make a selection (C,F,N,A)
 inline constexpr int kPromptPauseQuit = 15;
 inline constexpr int kPromptContinueQuit = 16;
 inline constexpr int kPromptNotes = 17;  // R)estart, D)isplay, P)rint, Q)uit
+// Shown with the text file's name in front: "OAKS.TXT exists. Replace it (Y/N)".
+inline constexpr int kPromptReplaceText = 18;
 
 // Window numbers.
 inline constexpr int kWinAlert = 1;

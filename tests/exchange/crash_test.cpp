@@ -278,6 +278,50 @@ TEST_P(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
     EXPECT_EQ(tally.lost + tally.unsound + tally.refused + tally.lost_later, 0)
         << tally.Summary(fault.name);
   }
+
+  // The power fails in the rebuild: the data file keeps what it had synced
+  // (its free chain mended or not, in part), each index is the old one or
+  // the new one whole; the next rebuild makes the set sound. Once the
+  // rebuild has ended, the set is sound without one.
+  PowerCutFileSystem power(Faulty());
+  InstalledFiles installed(power);
+  RestoreSet(base_, left);
+  ResetFileEngine();
+  SetPageCacheSlots(GetParam());
+  power.Forget();
+  const int64_t events_before = power.events();
+  ASSERT_EQ(RebuildIndexes(base_, report).failure, 0);
+  const int64_t events = power.events() - events_before;
+  for (const PowerCutKind& kind : kPowerCuts) {
+    Tally tally;
+    tally.unit = kPowerCutUnit;
+    for (int64_t m = 0; m <= events; ++m) {
+      RestoreSet(base_, left);
+      ResetFileEngine();
+      SetPageCacheSlots(GetParam());
+      power.Forget();
+      power.CutAfter(m);
+      bool killed = false;
+      try {
+        RebuildIndexes(base_, report);
+      } catch (const ProgramKilled&) {
+        killed = true;
+      }
+      ASSERT_EQ(killed, m < events) << kind.name << " at event " << m;
+      AbandonFileSet(TheFileSet());
+      ASSERT_TRUE(power.PowerCut(kind.unsynced, static_cast<uint32_t>(m)));
+      if (m == events) {
+        const std::vector<std::string> problems = CheckFileSet(base_);
+        EXPECT_TRUE(problems.empty()) << kind.name << ": " << problems.front();
+        power.Forget();
+      }
+      RecoverAndCheck(base_, m, run, tally, Recovery::kRebuild);
+    }
+    const std::string name = std::string(kind.name) + " in the rebuild";
+    std::printf("%s\n", tally.Summary(name).c_str());
+    EXPECT_EQ(tally.lost + tally.unsound + tally.refused + tally.lost_later, 0)
+        << tally.Summary(name);
+  }
 }
 
 }  // namespace
