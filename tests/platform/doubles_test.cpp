@@ -241,6 +241,28 @@ TEST_F(PowerCutTest, TheMachineStopsAtTheCutEventAndDoesNothingAfterIt) {
   EXPECT_FALSE(files.cut());
 }
 
+// A replacement is the old file until its Close, then the new one, durable.
+TEST_F(PowerCutTest, AReplacementTakesThePlaceForGoodAtItsCloseAndNotBefore) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "cut before its close");
+    Put("OAKS.TXT", "old text");
+    PowerCutFileSystem files(*real_);
+    std::unique_ptr<BlockFile> file;
+    ASSERT_EQ(files.CreateReplacement(Dos("OAKS.TXT"), &file), io::kOk);
+    Write(*file, 0, "new");
+    files.CutAfter(closed ? 1 : 0);
+    try {
+      file->Close();
+      EXPECT_TRUE(closed);
+    } catch (const ProgramKilled&) {
+      EXPECT_FALSE(closed);
+    }
+    file.reset();
+    ASSERT_TRUE(files.PowerCut());
+    EXPECT_EQ(Bytes("OAKS.TXT"), closed ? "new" : "old text");
+  }
+}
+
 TEST_F(PowerCutTest, SomeUnsyncedWritesMayLandInAnyCombination) {
   std::set<std::string> outcomes;
   for (uint32_t seed = 0; seed < 32; ++seed) {
