@@ -85,6 +85,17 @@ void CloseSetFiles(FileSet& fs) {
   CloseIndexFile(fs.ComIndex);
 }
 
+void RemoveSetFiles(FileSet& fs, std::string_view base) {
+  DropDataFile(fs.Data);
+  DropIndexFile(fs.SciIndex);
+  DropIndexFile(fs.ComIndex);
+  FileSystem& files = *Services().files;
+  for (const std::string& name : {DataFileName(base), SciIndexName(base), ComIndexName(base)})
+    files.RemoveFile(name);
+  // Removed for good: the set is not to come back after a power cut.
+  files.SyncDirectory(DataFileName(base));
+}
+
 PlantRec ReadPlant(FileSet& fs, int16_t rec_no) {
   ReadRecord(fs.Data, rec_no, RecordBuffer);
   return DecodeRecord(std::span<const uint8_t>(RecordBuffer.data(), edition::RecordLength));

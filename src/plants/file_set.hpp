@@ -70,6 +70,11 @@ int SetFileAlert(int file_alert);
 void FlushSetFiles(FileSet& fs);
 // FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);
+// Lets go of every file of fs without writing to it (an index being built
+// as a replacement leaves the file it was to replace) and removes the files
+// of set base that are there: what a command that was making the set does
+// when the program is stopped before the set is complete.
+void RemoveSetFiles(FileSet& fs, std::string_view base);
 
 // A plant's record and its two keys change together, through these three
 // steps alone: the record is filed under the scientific-name key and the
