@@ -160,10 +160,15 @@ int LockFile(int fd, bool exclusive) {
 // keeps a named pipe of that name from stopping the program until a writer
 // comes; it does not change how regular files are read and written. Creating
 // empties the file only once it is locked, so a file that another program has
-// open is never cut under it.
+// open is never cut under it. A file opened to be written is never reached
+// through a symbolic link (O_NOFOLLOW: the link refuses as access denied), so
+// a link planted under a name the program writes cannot send its bytes
+// elsewhere.
 int OpenRegular(const std::string& path, int flags, bool truncate,
                 std::unique_ptr<BlockFile>* file) {
+  if ((flags & O_ACCMODE) != O_RDONLY) flags |= O_NOFOLLOW;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0 && errno == ELOOP) return Failed(io::kAccessDenied, errno);
   if (fd < 0) return Failed(IoClassFromErrno(errno), errno);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

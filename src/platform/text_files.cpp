@@ -72,7 +72,8 @@ int TextReader::Close() {
   return status_;
 }
 
-TextWriter::TextWriter(std::unique_ptr<BlockFile> file) : file_(std::move(file)) {
+TextWriter::TextWriter(std::unique_ptr<BlockFile> file, int64_t start)
+    : file_(std::move(file)), offset_(start) {
   if (!file_) status_ = io::kNotOpen;
 }
 
@@ -125,6 +126,19 @@ int CreateTextFile(FileSystem& files, std::string_view dos_name,
   int rc = files.CreateFile(dos_name, &file);
   if (rc != io::kOk) return rc;
   *writer = std::make_unique<TextWriter>(std::move(file));
+  return io::kOk;
+}
+
+int AppendTextFile(FileSystem& files, std::string_view dos_name,
+                   std::unique_ptr<TextWriter>* writer) {
+  std::unique_ptr<BlockFile> file;
+  int rc = files.OpenFile(dos_name, OpenMode::kReadWrite, &file);
+  if (rc == io::kNotFound) rc = files.CreateFile(dos_name, &file);
+  if (rc != io::kOk) return rc;
+  int64_t size = 0;
+  rc = file->Size(&size);
+  if (rc != io::kOk) return rc;
+  *writer = std::make_unique<TextWriter>(std::move(file), size);
   return io::kOk;
 }
 

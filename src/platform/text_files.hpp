@@ -56,9 +56,9 @@ class TextReader {
 
 class TextWriter {
  public:
-  // Writes the file from its start (normally a file just created). The
-  // writer owns the file.
-  explicit TextWriter(std::unique_ptr<BlockFile> file);
+  // Writes the file from byte start on (normally 0, in a file just
+  // created). The writer owns the file.
+  explicit TextWriter(std::unique_ptr<BlockFile> file, int64_t start = 0);
   // Flushes and closes a file not closed yet; a failure then goes unreported.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
@@ -89,6 +89,11 @@ int OpenTextFile(FileSystem& files, std::string_view dos_name, std::unique_ptr<T
 
 // Creates the file, or empties an existing one, for writing text.
 int CreateTextFile(FileSystem& files, std::string_view dos_name,
+                   std::unique_ptr<TextWriter>* writer);
+
+// Opens the file for writing text after what it holds already, or creates it
+// when there is none.
+int AppendTextFile(FileSystem& files, std::string_view dos_name,
                    std::unique_ptr<TextWriter>* writer);
 
 }  // namespace kv

@@ -37,9 +37,21 @@ std::string Plural(int32_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
-std::string RebuildSummary(const RebuildResult& r) {
+std::string RebuildSummary(const RebuildResult& r, std::string_view set) {
   std::string text = Plural(r.keys_added, "plant") + " filed";
-  if (r.duplicates > 0) text += ", " + Plural(r.duplicates, "duplicate") + " removed";
+  if (r.duplicates > 0 && r.duplicates_saved)
+    text += ", " + Plural(r.duplicates, "duplicate") + " removed (saved in " +
+            DuplicatesFileName(set) + ")";
+  else if (r.duplicates > 0)
+    text += ", " + Plural(r.duplicates, "duplicate") + " left in the data file (" +
+            DuplicatesFileName(set) + " could not be written)";
+  if (r.nameless > 0)
+    text += ", " + Plural(r.nameless, "record") + " without names left out of the indexes";
+  if (r.empty_freed > 0) text += ", " + Plural(r.empty_freed, "empty record") + " freed";
+  if (r.partial_bytes > 0)
+    text += ", the part of a record at the end of the data file (" +
+            Plural(r.partial_bytes, "byte") + ") " +
+            (r.partial_completed ? "completed with zeros" : "left as it is");
   if (r.chain_rebuilt) text += ", free chain rebuilt";
   return text;
 }
@@ -123,9 +135,10 @@ int Tool::Import(std::span<const std::string> args) {
   const ImportResult r = ImportSet(set, text, report_);
   if (r.failure == kAlertProblemsOpeningData) return Fail("nothing imported");
   out_ << set << ": " << Plural(r.stored, "plant") << " read from " << text << "; "
-       << RebuildSummary(r.rebuild) << "\n";
+       << RebuildSummary(r.rebuild, set) << "\n";
   if (r.failure != 0) return Fail("the text file could not be read; the set is empty");
   if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
+  if (RebuildLeftDamage(r.rebuild)) return Fail(std::string(kNotWhollyMended));
   if (r.bad_lines > 0) return Fail(Plural(r.bad_lines, "plant") + " imported incomplete");
   if (r.left_out > 0) return Fail(Plural(r.left_out, "plant") + " left out");
   return kExitOk;
@@ -181,8 +194,9 @@ int Tool::Merge(std::span<const std::string> args) {
   const MergeResult r = MergeSets(set, olds, report_);
   if (r.failure != 0) return Fail("nothing merged");
   out_ << set << ": " << Plural(r.copied, "plant") << " copied from "
-       << Plural(r.merged_sets, "set") << "; " << RebuildSummary(r.rebuild) << "\n";
+       << Plural(r.merged_sets, "set") << "; " << RebuildSummary(r.rebuild, set) << "\n";
   if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
+  if (RebuildLeftDamage(r.rebuild)) return Fail(std::string(kNotWhollyMended));
   if (r.refused_sets > 0) return Fail(Plural(r.refused_sets, "set") + " not merged");
   if (r.left_out > 0) return Fail(Plural(r.left_out, "plant") + " left out");
   return kExitOk;
@@ -194,7 +208,8 @@ int Tool::Rebuild(std::span<const std::string> args) {
   if (Refuse(CheckExistingSet(set, false))) return kExitFailure;
   const RebuildResult r = RebuildIndexes(set, report_);
   if (r.failure != 0) return Fail("nothing rebuilt");
-  out_ << set << ": " << RebuildSummary(r) << "\n";
+  out_ << set << ": " << RebuildSummary(r, set) << "\n";
+  if (RebuildLeftDamage(r)) return Fail(std::string(kNotWhollyMended));
   return kExitOk;
 }
 

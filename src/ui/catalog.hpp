@@ -29,7 +29,7 @@ struct PromptSpec {
   PStr<5> Keys;   // accepted keys in capitals; answer k is Keys[k-1]
 };
 
-inline constexpr int kAlertCount = 36;
+inline constexpr int kAlertCount = 41;
 inline constexpr int kPromptCount = 17;
 inline constexpr int kMiscTextCount = 47;
 inline constexpr int kWindowCount = 18;
@@ -84,6 +84,20 @@ inline constexpr AlertNo kAlertNotAvailable = 34;
 inline constexpr AlertNo kAlertIndexesDamaged = 35;
 // Shown with the count in front: plants an import or merge could not number.
 inline constexpr AlertNo kAlertRecordsLeftOut = 36;
+// A file set that another program has open.
+inline constexpr AlertNo kAlertSetInUse = 37;
+// Shown after alert 28 with the name of the text file that keeps the
+// duplicates written after it.
+inline constexpr AlertNo kAlertDuplicatesSaved = 38;
+// Shown with the count in front: duplicates the rebuild could not save, so
+// did not free.
+inline constexpr AlertNo kAlertDuplicatesKept = 39;
+// Shown with the count in front: records without names, left out of the
+// indexes.
+inline constexpr AlertNo kAlertRecordsWithoutNames = 40;
+// The part of a record at the end of a data file that holds the most records
+// it may.
+inline constexpr AlertNo kAlertPartialRecordLeft = 41;
 
 // Prompt numbers.
 inline constexpr int kPromptBrowse = 1;  // N)ext Record, L)ast Record, P)rint Record, Q)uit Search

@@ -248,7 +248,7 @@ std::vector<ImportCase> ImportCases() {
   cases.push_back({"the same plant twice is kept once",
                    full(red) + full(oak) + full(red),
                    2,
-                   {kAlertDuplicatesDeleted},
+                   {kAlertDuplicatesDeleted, kAlertDuplicatesSaved},
                    [](const std::vector<PlantRec>&, const RecordingReport& r) {
                      EXPECT_EQ(r.alerts[0].text,
                                "1 duplicates were found and deleted from the new datafile.");

@@ -65,11 +65,18 @@ TEST_F(ExchangeSessionTest, ImportFromTheMenuGivesTheToolsFiles) {
   Write("IN.TXT", Plants(1, 30) + Plants(5, 5));
   SessionResult r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}");
   EXPECT_TRUE(ScreenHas(r, "1 duplicates were found")) << r;
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 28")) << r;
   // The alert stands over the rebuild's meter in the progress window.
   EXPECT_TRUE(ScreenHas(r, "Please wai")) << r;
   EXPECT_TRUE(ScreenHas(r, "100%")) << r;
   RemoveSet("NEW");
-  r = session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}");
+  // Alert 38 follows: the duplicate was saved in NEW.DUP first.
+  r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}x");
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 38")) << r;
+  EXPECT_TRUE(ScreenHas(r, "NEW.DUP")) << r;
+  RemoveSet("NEW");
+  std::filesystem::remove(session_.Dir() / "NEW.DUP");
+  r = session_.Run("{F5}{F4}new{Enter}in{Enter}xx{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
   Tool({"import", "IN.TXT", "TOOL"});
   ExpectSameSet("NEW", "TOOL");
@@ -113,7 +120,7 @@ TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies)
   RemoveSet("BOTH");
   const SessionResult r = session_.Run(
       "{F5}{F3}both{Enter}a{Enter}both{Enter}x"
-      "b{Enter}{Esc}x{F2}{F7}");
+      "b{Enter}{Esc}xx{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
   Tool({"merge", "TOOL", "A", "B"});
   ExpectSameSet("BOTH", "TOOL");
