@@ -77,10 +77,12 @@ std::string DamageOf(std::span<const uint8_t> bytes) {
       return FieldName(f) + " holds a control character";
   }
   const std::vector<CodeOutOfRange> codes = CodesOutOfRange(bytes);
-  if (!codes.empty())
-    return FieldName(codes.front().field) + " holds code " + std::to_string(codes.front().code) +
-           ", beyond its list";
-  return {};
+  return codes.empty() ? std::string() : DescribeCode(codes.front());
+}
+
+std::string DescribeCode(const CodeOutOfRange& code) {
+  return FieldName(code.field) + " holds code " + std::to_string(code.code) +
+         ", beyond its list (0 to " + std::to_string(HighestCode(code.field)) + ")";
 }
 
 bool HasNoNames(const PlantRec& rec) {

@@ -44,9 +44,13 @@ struct CodeOutOfRange {
 
 // The codes of a stored record that lie beyond their lists, in field order.
 std::vector<CodeOutOfRange> CodesOutOfRange(std::span<const uint8_t> bytes);
+// In words: "criterion 3 (Mature Height) holds code 40, beyond its list (0 to
+// 15)".
+std::string DescribeCode(const CodeOutOfRange& code);
 
-// The first mark of damage on a stored record, in words ("criterion 3 holds
-// code 40, beyond its list"); empty for an intact record.
+// The first mark of damage on a stored record, in words (a text's mark, or
+// DescribeCode of the first code beyond its list); empty for an intact
+// record.
 std::string DamageOf(std::span<const uint8_t> bytes);
 
 // Whether a record has neither a scientific name nor a common name.

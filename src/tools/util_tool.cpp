@@ -239,18 +239,21 @@ int Tool::Info(std::span<const std::string> args) {
 int Tool::Check(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("check needs SET");
   const std::string set = SetName(args[0]);
-  SetCheckStop stop = SetCheckStop::kNone;
-  const std::vector<std::string> problems = CheckFileSet(set, &stop);
-  if (problems.empty()) {
+  const SetCheckResult r = CheckSet(set, context_.terminal.utf8);
+  if (r.problems.empty()) {
     out_ << set << ": sound\n";
     return kExitOk;
   }
-  for (const std::string& line : problems) out_ << line << "\n";
-  if (stop == SetCheckStop::kFileHeld) return Fail("the set could not be checked");
-  if (stop == SetCheckStop::kNoDataFile) return Fail("no such file set");
-  return Fail(Plural(static_cast<int32_t>(problems.size()), "problem") +
-              " found; rebuilding the indexes (" + UtilName() + " rebuild " + set +
-              ") repairs the set");
+  for (const std::string& line : r.problems) out_ << line << "\n";
+  if (r.stop == SetCheckStop::kFileHeld) return Fail("the set could not be checked");
+  if (r.stop == SetCheckStop::kNoDataFile) return Fail("no such file set");
+  const auto total = static_cast<int32_t>(r.problems.size());
+  const std::string found = Plural(total, "problem") + " found; ";
+  const std::string rebuild = "rebuilding the indexes (" + UtilName() + " rebuild " + set + ")";
+  if (r.not_mended == 0) return Fail(found + rebuild + " repairs the set");
+  if (r.not_mended == total)
+    return Fail(found + "a rebuild does not mend " + (total == 1 ? "it" : "them"));
+  return Fail(found + rebuild + " mends all but " + std::to_string(r.not_mended) + " of them");
 }
 
 }  // namespace

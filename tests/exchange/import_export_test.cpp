@@ -152,6 +152,7 @@ struct ImportCase {
   size_t plants;            // live plants after the import
   std::vector<int> alerts;  // alert numbers, in order
   std::function<void(const std::vector<PlantRec>&, const RecordingReport&)> expect;
+  int codes_beyond = 0;  // codes the import keeps beyond their lists, which the checker lists
 };
 
 std::vector<ImportCase> ImportCases() {
@@ -184,7 +185,8 @@ std::vector<ImportCase> ImportCases() {
                      EXPECT_EQ(FieldCode(p[0], 30), 7);
                      EXPECT_EQ(FieldCode(p[0], 31), 0);
                      EXPECT_EQ(FieldText(p[0], 34), "n3");
-                   }});
+                   },
+                   1});
 
   crit = Zeros(23);
   crit[0] = "1";
@@ -289,7 +291,12 @@ TEST_F(ImportExportTest, ImportEdgeCases) {
     const std::vector<PlantRec> plants = LivePlants("NEW");
     ASSERT_EQ(plants.size(), c.plants);
     if (c.expect) c.expect(plants, report);
-    EXPECT_TRUE(CheckFileSet(Name("NEW")).empty());
+    // The set is sound but for the codes kept beyond their lists, which no
+    // rebuild mends.
+    const SetCheckResult check = CheckSet(Name("NEW"));
+    EXPECT_EQ(check.problems.size(), static_cast<size_t>(c.codes_beyond))
+        << ::testing::PrintToString(check.problems);
+    EXPECT_EQ(check.not_mended, c.codes_beyond);
   }
 }
 
