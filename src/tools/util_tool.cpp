@@ -220,11 +220,17 @@ int Tool::Info(std::span<const std::string> args) {
   DataFile data;
   OpenDataFile(data, DataFileName(set), edition::RecordLength);
   if (!LastOpOK) return Fail(std::string(AlertTable[kAlertOpenDataFile].Text.view()));
+  // A damaged header's free count would give counts below 0 or above the
+  // total.
+  const bool counts = FreeCountPossible(data);
+  const std::string unknown = "? (the header is damaged)";
   out_ << "File set: " << set << "\n"
        << "Edition: " << edition::ShortName << " " << edition::Version << "\n"
-       << "Active records: " << LiveRecordCount(data) << "\n"
-       << "Inactive records: " << RecordCount(data) - LiveRecordCount(data) - 1 << "\n"
+       << "Active records: " << (counts ? std::to_string(LiveRecordCount(data)) : unknown) << "\n"
+       << "Inactive records: "
+       << (counts ? std::to_string(RecordCount(data) - LiveRecordCount(data) - 1) : unknown) << "\n"
        << "Total records: " << RecordCount(data) - 1 << "\n";
+  const int16_t free_count = data.FreeCount;
   data.file->Close();
   data.file.reset();
   for (const std::string& index : {SciIndexName(set), ComIndexName(set)}) {
@@ -233,6 +239,10 @@ int Tool::Info(std::span<const std::string> args) {
     if (present) file->Close();
     out_ << "Index " << index << ": " << (present ? "present" : "missing") << "\n";
   }
+  if (!counts)
+    return Fail("the header of " + DataFileName(set) + " counts " + std::to_string(free_count) +
+                " free records of " + Plural(RecordCount(data) - 1, "record") + "; " + UtilName() +
+                " rebuild " + set + " mends it");
   return kExitOk;
 }
 

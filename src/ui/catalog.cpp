@@ -146,6 +146,7 @@ constexpr std::array<std::string_view, kMiscTextCount + 1> kMiscTextStrings = {
     /* 45 */ "Plants Found by Search on Notes",
     /* 46 */ "Notes Search template:",
     /* 47 */ "Located plants:",
+    /* 48 */ "(the header is damaged)",
 };
 
 enum class Colours { kMain, kAlert, kChoice };

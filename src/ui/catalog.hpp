@@ -31,7 +31,7 @@ struct PromptSpec {
 
 inline constexpr int kAlertCount = 41;
 inline constexpr int kPromptCount = 17;
-inline constexpr int kMiscTextCount = 47;
+inline constexpr int kMiscTextCount = 48;
 inline constexpr int kWindowCount = 18;
 
 // Entry n of each table is element n; element 0 is unused.
@@ -183,6 +183,7 @@ inline constexpr int kCompleteRecords = 44;
 inline constexpr int kNotesFoundHeading = 45;
 inline constexpr int kNotesTemplate = 46;
 inline constexpr int kNotesPlants = 47;
+inline constexpr int kHeaderDamaged = 48;  // File Info, in place of the counts of a bad header
 }  // namespace misc
 
 }  // namespace kv

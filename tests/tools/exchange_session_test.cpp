@@ -132,6 +132,34 @@ TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies)
   ExpectSound("NONE");
 }
 
+// The import's rebuild meets a damaged line before the intact plant of the
+// same name: the intact one is kept, and the damaged one is saved in
+// NEW.DUP, which alert 38 names after alert 28.
+TEST_F(ExchangeSessionTest, ImportKeepsTheIntactPlantOfANameAndSavesTheDamagedCopy) {
+  const bool kvw = edition::SciNameFieldCount == 2;
+  const std::string names = kvw ? "Acer\trubrum\tRed Maple\t" : "Acer rubrum\tRed Maple\t\t";
+  std::string criteria;
+  for (int k = 1; k <= 23; ++k) criteria += "0\t";
+  // A use code of 99 lies beyond the use list: no program writes it.
+  const std::string damaged = names + criteria + "99\t0\t0\t0\t0\t\t\t\r\n";
+  const std::string intact = names + criteria + "0\t0\t0\t0\t0\tthe real one\t\t\r\n";
+  Write("IN.TXT", damaged + intact);
+  const std::string import = "{F5}{F4}new{Enter}in{Enter}";
+  SessionResult r = session_.RunUntilIdle(import);
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 28")) << r;
+  RemoveSet("NEW");
+  std::filesystem::remove(session_.Dir() / "NEW.DUP");
+  r = session_.RunUntilIdle(import + "x");
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 38")) << r;
+  EXPECT_TRUE(ScreenHas(r, "NEW.DUP")) << r;
+  RemoveSet("NEW");
+  std::filesystem::remove(session_.Dir() / "NEW.DUP");
+  EXPECT_EQ(session_.Run(import + "xx{F2}{F7}").status, 0);
+  EXPECT_EQ(Bytes("NEW.DUP"), damaged);
+  Tool({"export", "NEW"});
+  EXPECT_EQ(Bytes("NEW.txt"), intact);
+}
+
 TEST_F(ExchangeSessionTest, RebuildFromTheMenuMakesMissingIndexesAndTheSetOpens) {
   Write("IN.TXT", Plants(1, 8));
   Tool({"import", "IN.TXT", "SET"});
