@@ -1,8 +1,12 @@
 #include "exchange/export_file.hpp"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "exchange/csv_form.hpp"
+#include "exchange/record_survey.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "platform/services.hpp"
@@ -17,6 +21,21 @@ namespace {
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// The plants of data (records in use that have a name) that the walk of the
+// index did not reach.
+int32_t PlantsNotReached(DataFile& data, const std::vector<uint8_t>& reached) {
+  int32_t missing = 0;
+  std::array<uint8_t, edition::RecordBufferSize> bytes{};
+  for (int r = 1; r < RecordCount(data); ++r) {
+    if (reached[static_cast<size_t>(r)] != 0) continue;
+    ReadRecord(data, static_cast<int16_t>(r), bytes);
+    const PlantRec record =
+        DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength));
+    if (record.Status == 0 && !HasNoNames(record)) ++missing;
+  }
+  return missing;
 }
 
 }  // namespace
@@ -105,6 +124,7 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
   report.BeginProgress(MiscTexts[misc::kExporting].view());
   int32_t counter = 0;
   const int32_t total = LiveRecordCount(fs.Data);
+  std::vector<uint8_t> reached(static_cast<size_t>(std::max<int16_t>(RecordCount(fs.Data), 1)), 0);
   ResetKeyPosition(fs.SciIndex);
   for (;;) {
     int16_t rec_no = 0;
@@ -112,18 +132,26 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
     StepNextKey(fs.SciIndex, rec_no, key);
     if (!LastOpOK) break;
     const PlantRec record = ReadPlant(fs, rec_no);
-    // A key of a damaged index may name a freed record: it holds no plant.
-    if (record.Status != 0) continue;
+    // A key of a damaged index may name a freed record, or one without
+    // names: neither holds a plant.
+    if (record.Status != 0 || HasNoNames(record)) continue;
+    if (reached[static_cast<size_t>(rec_no)]++ != 0) {
+      ++result.doubled;
+      continue;
+    }
     writer->WriteLine(ExportLine(record, form));
     ++counter;
     report.Progress(std::min(counter, total), total);
   }
+  result.missing = PlantsNotReached(fs.Data, reached);
   report.EndProgress();
-  if (writer->Close() != io::kOk) {
-    // A disk that filled up while writing: no half-written text is left.
+  const bool whole = result.missing == 0 && result.doubled == 0;
+  if (writer->Close() != io::kOk || !whole) {
+    // A disk that filled up while writing, or an index that did not lead to
+    // every plant once: no half-written text is left.
     files.RemoveFile(text_name);
-    ReportAlert(report, kAlertNoSpaceForExport);
-    result.failure = kAlertNoSpaceForExport;
+    result.failure = whole ? kAlertNoSpaceForExport : kAlertIndexesDamaged;
+    ReportAlert(report, result.failure);
     return;
   }
   result.written = counter;

@@ -178,6 +178,14 @@ int Tool::Export(std::span<const std::string> args) {
   if (set.empty()) return Usage("export needs SET");
   if (Refuse(CheckExistingSet(set, true))) return kExitFailure;
   const ExportResult r = ExportSet(set, form, report_);
+  if (r.failure == kAlertIndexesDamaged) {
+    std::string why;
+    if (r.missing > 0) why = Plural(r.missing, "plant") + " of the data file not reached";
+    if (r.doubled > 0)
+      why += (why.empty() ? "" : ", ") + Plural(r.doubled, "plant") + " reached twice";
+    return Fail("the scientific-name index does not lead to every plant once (" + why +
+                "); nothing exported; " + UtilName() + " rebuild " + set + " mends the index");
+  }
   if (r.failure != 0) return Fail("nothing exported");
   out_ << ExportFileName(set, form) << ": " << Plural(r.written, "plant") << " written\n";
   return kExitOk;

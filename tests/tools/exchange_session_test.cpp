@@ -110,6 +110,23 @@ TEST_F(ExchangeSessionTest, ExportFromTheMenuInEachFormAndAbort) {
   ExpectSound("SET");
 }
 
+// An index whose root is 0 while the data file holds every plant: the export
+// would be empty, so it is alert 35 and no text file.
+TEST_F(ExchangeSessionTest, ExportFromTheMenuOfAnIndexThatMissesPlantsIsAlert35) {
+  Write("IN.TXT", Plants(1, 12));
+  Tool({"import", "IN.TXT", "SET"});
+  {
+    std::fstream sci(session_.Dir() / ("SET" + std::string(edition::SciExt)),
+                     std::ios::binary | std::ios::in | std::ios::out);
+    sci.seekp(4);
+    sci.write("\0\0", 2);
+  }
+  const SessionResult r = session_.RunUntilIdle("{F5}{F5}set{Enter}c");
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 35")) << r;
+  EXPECT_TRUE(ScreenHas(r, "The indexes do not match")) << r;
+  EXPECT_FALSE(Exists("SET.txt"));
+}
+
 TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies) {
   Write("A.TXT", Plants(1, 10));
   Write("B.TXT", Plants(9, 13));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "exchange/exchange_test_support.hpp"
@@ -308,6 +309,56 @@ TEST_F(RepairToolTest, CheckShowsTheTextsOfRecordsInTheLocalesCharacterSet) {
       << o.out;
   for (char c : o.out) EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << static_cast<int>(c);
   LeavesDamage();
+}
+
+// Damage to the scientific-name index while the data file holds every plant:
+// an export that would miss plants or write one twice is no export.
+TEST_F(RepairToolTest, AnExportThatWouldMissOrDoublePlantsFailsAndWritesNothing) {
+  std::vector<PlantRec> plants;
+  for (int n = 1; n <= 40; ++n) plants.push_back(NumberedPlant(n));
+  MakeSet("SET", plants);
+  const std::string sci = SciFile("SET");
+  const std::vector<uint8_t> sound = FileBytes(sci);
+  const size_t page = IndexPageLength(MaxKeyLength);
+  const int root = GetInt16LE(&sound[4]);
+  ASSERT_GT(sound[root * page], 0) << "forty keys need more than one page";
+  const std::string alert35 =
+      UtilName() +
+      ": The indexes do not match the data file. Close the file set and rebuild its indexes.\n";
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    std::string told;  // a part of the last message
+  };
+  const Case cases[] = {
+      {"the root is 0", [](std::vector<uint8_t>& b) { PutInt16LE(&b[4], 0); },
+       "(40 plants of the data file not reached)"},
+      {"the root's last item and its subtree lost",
+       [&](std::vector<uint8_t>& b) { --b[root * page]; }, " of the data file not reached)"},
+      {"the first leaf reached twice, the second not at all",
+       [&](std::vector<uint8_t>& b) {
+         const int16_t left = GetInt16LE(&b[root * page + 1]);
+         PutInt16LE(&b[root * page + 3 + 2], left);  // item 1's child
+       },
+       " reached twice)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = sound;
+    c.damage(bytes);
+    WriteFileBytes(sci, bytes);
+    const Outcome o = Run({"export", Name("SET")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind(alert35, 0), 0u) << o.err;
+    EXPECT_TRUE(Has(o.err, c.told)) << o.err;
+    EXPECT_TRUE(Has(o.err, "nothing exported; " + UtilName() + " rebuild " + Name("SET") +
+                               " mends the index\n"))
+        << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(Exists("SET.txt"));
+  }
+  WriteFileBytes(sci, sound);
+  EXPECT_EQ(Run({"export", Name("SET")}).status, 0);
 }
 
 // A header whose free count is below 0 or beyond the records: info says it is
