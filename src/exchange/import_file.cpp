@@ -26,9 +26,9 @@ void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportRe
     result.failure = kAlertProblemsOpeningImport;
     return;
   }
+  // The lines as the import reads them: a CR alone ends one too.
   int32_t total = 0;
-  std::string line;
-  while (reader->ReadLine(&line, 0)) ++total;
+  for (; !reader->AtEnd(); reader->NextLine()) ++total;
   reader->Close();
   reader.reset();
   result.lines = total;
@@ -46,6 +46,10 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
   report.BeginProgress(MiscTexts[misc::kImporting].view());
   int32_t counter = 0;
   while (!f.AtEnd()) {
+    if (f.AtLineEnd()) {
+      f.NextLine();  // an empty line holds no plant
+      continue;
+    }
     PlantRec record;
     const ImportLineResult line = ParseImportLine(f, record);
     if (DataFileFull(data)) {

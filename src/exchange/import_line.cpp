@@ -6,11 +6,7 @@ namespace kv {
 
 std::string ReadTabField(TextReader& f) {
   std::string field;
-  char c;
-  while (f.ReadChar(&c)) {
-    if (c == '\t') break;
-    if (field.size() < kMaxTabField) field += c;
-  }
+  f.ReadLineField('\t', &field, kMaxTabField);
   return field;
 }
 
@@ -37,12 +33,20 @@ std::optional<int16_t> ImportNumber(std::string_view field) {
 ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   ImportLineResult result;
   record = PlantRec{};
-  for (int field = 1; field <= 3; ++field) SetFieldText(record, field, ReadTabField(f));
+  // Once the line has ended, the fields it lacks are empty.
+  bool line_goes_on = true;
+  std::string text;
+  auto next = [&]() -> const std::string& {
+    text.clear();
+    if (line_goes_on) line_goes_on = f.ReadLineField('\t', &text, kMaxTabField);
+    return text;
+  };
+  for (int field = 1; field <= 3; ++field) SetFieldText(record, field, next());
   for (int k = 1; k <= edition::CritCount; ++k) {
-    const std::optional<int16_t> value = ImportNumber(ReadTabField(f));
+    const std::optional<int16_t> value = ImportNumber(next());
     if (!value) {
       result.ok = false;
-      f.SkipLine();
+      f.NextLine();
       return result;
     }
     const int field = 3 + k;
@@ -51,13 +55,15 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
     SetFieldCode(record, field, *value >= 0 && *value <= count ? static_cast<uint8_t>(*value) : 0);
   }
   for (int slot = 1; slot <= edition::UsesCount; ++slot) {
-    const std::optional<int16_t> value = ImportNumber(ReadTabField(f));
+    const std::optional<int16_t> value = ImportNumber(next());
     SetFieldCode(record, 26 + slot, value ? static_cast<uint8_t>(*value & 0xFF) : 0);
   }
-  SetFieldText(record, 32, ReadTabField(f));
-  SetFieldText(record, 33, ReadTabField(f));
+  SetFieldText(record, 32, next());
+  SetFieldText(record, 33, next());
+  // Note 3 is the rest of the line, tabs and all; the line end goes with it.
   std::string note3;
-  f.ReadLine(&note3, static_cast<size_t>(edition::NoteSize));
+  if (line_goes_on) f.ReadRestOfLine(&note3, static_cast<size_t>(edition::NoteSize));
+  f.NextLine();
   SetFieldText(record, 34, note3);
   return result;
 }

@@ -58,6 +58,38 @@ bool TextReader::ReadLine(std::string* line, size_t max_length) {
   return true;
 }
 
+bool TextReader::AtLineEnd() {
+  return Fill() && (buffer_[next_] == '\r' || buffer_[next_] == '\n');
+}
+
+bool TextReader::ReadUpTo(int separator, std::string* text, size_t max_length) {
+  text->clear();
+  while (Fill()) {
+    const char c = buffer_[next_];
+    if (c == '\r' || c == '\n') return false;
+    ++next_;
+    if (static_cast<unsigned char>(c) == separator) return true;
+    if (text->size() < max_length) *text += c;
+  }
+  return false;
+}
+
+bool TextReader::ReadLineField(char separator, std::string* text, size_t max_length) {
+  return ReadUpTo(static_cast<unsigned char>(separator), text, max_length);
+}
+
+void TextReader::ReadRestOfLine(std::string* text, size_t max_length) {
+  ReadUpTo(-1, text, max_length);
+}
+
+void TextReader::NextLine() {
+  std::string ignored;
+  ReadUpTo(-1, &ignored, 0);
+  if (!Fill()) return;
+  const char c = buffer_[next_++];
+  if (c == '\r' && Fill() && buffer_[next_] == '\n') ++next_;
+}
+
 void TextReader::SkipLine() {
   std::string ignored;
   ReadLine(&ignored, 0);

@@ -4,7 +4,9 @@
 // A TextReader delivers the bytes of a file one by one exactly as they stand
 // (carriage returns and line feeds included) or line by line; a line ends
 // with CR LF or with LF alone, and a last line without a line end is a line
-// too. Every byte value is data, so a damaged or binary file reads as lines
+// too. For texts made elsewhere (import texts), whose lines may also end with
+// a CR alone, it reads the fields of a line and steps from line to line with
+// all three line ends. Every byte value is data, so a damaged or binary file reads as lines
 // of odd characters, never as an error. A TextWriter ends every line with
 // CR LF. Both keep the first failure as an io:: class and do nothing more
 // after it.
@@ -38,6 +40,19 @@ class TextReader {
   // Skips the rest of the current line and its line end.
   void SkipLine();
 
+  // Lines that end with CR LF, LF or a CR alone:
+  // Whether the next byte ends a line (and the file is not at its end).
+  bool AtLineEnd();
+  // The bytes of the current line up to the next byte equal to separator,
+  // which is consumed and not kept, cut to max_length (the rest is skipped).
+  // True when the separator ended them; false when the line's end did, which
+  // is left for NextLine, or the file's end.
+  bool ReadLineField(char separator, std::string* text, size_t max_length);
+  // The rest of the current line, its line end left for NextLine.
+  void ReadRestOfLine(std::string* text, size_t max_length);
+  // Skips the rest of the current line and its line end.
+  void NextLine();
+
   // io::kOk, or the class of the first failure.
   int status() const { return status_; }
   // Closes the file; answers the first failure of reading or closing.
@@ -45,6 +60,8 @@ class TextReader {
 
  private:
   bool Fill();
+  // ReadLineField with a separator byte, or -1 for none.
+  bool ReadUpTo(int separator, std::string* text, size_t max_length);
 
   std::unique_ptr<BlockFile> file_;
   int64_t size_ = 0;

@@ -361,6 +361,52 @@ TEST_F(RepairToolTest, AnExportThatWouldMissOrDoublePlantsFailsAndWritesNothing)
   EXPECT_EQ(Run({"export", Name("SET")}).status, 0);
 }
 
+// A text whose lines end with a CR alone is as many plants as lines, in the
+// coded form and in the CSV form.
+TEST_F(RepairToolTest, ATextWithLinesEndedByCrAloneImportsEveryLine) {
+  std::string coded = CodedLine("Acer", "rubrum", "Red Maple") +
+                      CodedLine("Quercus", "alba", "White Oak") +
+                      CodedLine("Betula", "nigra", "River Birch");
+  for (size_t at = coded.find("\r\n"); at != std::string::npos; at = coded.find("\r\n", at))
+    coded.erase(at + 1, 1);
+  ASSERT_EQ(coded.find('\n'), std::string::npos);
+  WriteText("IN.TXT", coded);
+  Outcome o = Run({"import", Name("IN.TXT"), Name("SET")});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, Name("SET") + ": 3 plants read from " + Name("IN.TXT") + "; 3 plants filed\n");
+  EXPECT_EQ(LivePlants("SET").size(), 3u);
+
+  const std::string header = kKvw ? "Genus,Species,Name" : "Scientific Name,Common Name,Family";
+  const std::string rows =
+      kKvw ? "Acer,rubrum,Red Maple\rQuercus,alba,White Oak\rBetula,nigra,River Birch\r"
+           : "Acer rubrum,Red Maple,\rQuercus alba,White Oak,\rBetula nigra,River Birch,\r";
+  WriteText("IN.csv", header + "\r" + rows);
+  o = Run({"import", Name("IN.csv"), Name("CSV")});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(LivePlants("CSV").size(), 3u);
+}
+
+// A field ends at the end of its line, so a line short of fields never takes
+// the next line into a field, and each plant exports as one line.
+TEST_F(RepairToolTest, ImportedFieldsEndAtTheLineAndEachPlantExportsAsOneLine) {
+  // Names only: every criterion is missing, each line a plant cut short.
+  const std::string names = kKvw ? "Acer\trubrum\tRed Maple\r\nQuercus\talba\tWhite Oak\n"
+                                   "Betula\tnigra\tRiver Birch\r\n"
+                                 : "Acer rubrum\tRed Maple\t\r\nQuercus alba\tWhite Oak\t\n"
+                                   "Betula nigra\tRiver Birch\t\r\n";
+  WriteText("IN.TXT", names);
+  Outcome o = Run({"import", Name("IN.TXT"), Name("SET")});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, UtilName() + ": Error in importing record: Acer rubrum\n" + UtilName() +
+                       ": Error in importing record: Quercus alba\n" + UtilName() +
+                       ": Error in importing record: Betula nigra\n" + UtilName() +
+                       ": 3 plants imported incomplete\n");
+  ASSERT_EQ(Run({"export", Name("SET")}).status, 0);
+  EXPECT_EQ(ReadText("SET.txt"), CodedLine("Acer", "rubrum", "Red Maple") +
+                                     CodedLine("Betula", "nigra", "River Birch") +
+                                     CodedLine("Quercus", "alba", "White Oak"));
+}
+
 // A header whose free count is below 0 or beyond the records: info says it is
 // damaged rather than show negative counts, and fails; the rebuild mends it.
 TEST_F(RepairToolTest, InfoOfADamagedHeaderSaysSoAndTheRebuildMendsIt) {
