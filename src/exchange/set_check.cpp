@@ -197,7 +197,8 @@ void CheckIndex(std::string_view file_name, bool sci, const RecordSurvey& survey
   }
   CheckSize(ix.pages, label, false, answer);
   std::vector<std::string> tree = CheckIndexTree(ix, record_count);
-  for (const std::string& line : tree) answer.Add(label + ": " + line, true);
+  // The tree's lines quote the keys of its pages, which may be any bytes.
+  for (const std::string& line : tree) answer.Add(label + ": " + answer.Text(line), true);
   if (!tree.empty()) {
     answer.Add(label + ": keys not compared with the records, the tree being damaged", true);
     Release(ix.pages);

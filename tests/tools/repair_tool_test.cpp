@@ -308,6 +308,18 @@ TEST_F(RepairToolTest, CheckShowsTheTextsOfRecordsInTheLocalesCharacterSet) {
   EXPECT_TRUE(Has(o.out, "(\"ACER" + std::string(kKvw ? 11 : 1, ' ') + "?L?\") is not filed"))
       << o.out;
   for (char c : o.out) EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << static_cast<int>(c);
+
+  // A key of an index page that a bad write spoiled with an escape sequence
+  // reaches the terminal as the code page's glyphs, not as a command to it.
+  ASSERT_EQ(Run({"rebuild", Name("SET")}).status, 0);
+  const std::vector<uint8_t> sci = FileBytes(SciFile("SET"));
+  const int root = GetInt16LE(&sci[4]);
+  const size_t key = root * IndexPageLength(MaxKeyLength) + 3 + 5;  // item 1's key
+  PatchFile(SciFile("SET"), key, {0x1B, '[', '3', '1', 'm'});
+  o = Run({"check", Name("SET")});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(Has(o.out, "\"\xE2\x86\x90[31m")) << o.out;  // the glyph of 27 is an arrow
+  for (char c : o.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << o.out;
   LeavesDamage();
 }
 
