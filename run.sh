@@ -4,8 +4,9 @@
 #   ./run.sh        KVW, the woody-plant edition
 #   ./run.sh kvg    KVG, the herbaceous-plant edition
 # The working directory is build/demo/<edition>; the demo set DEMO is made
-# there by the companion tool the first time, and kept afterwards. The
-# program starts with DEMO open.
+# there by the companion tool the first time, and kept afterwards (a newer
+# plant list is announced, never copied over it). The program starts with
+# DEMO open.
 set -euo pipefail
 cd "$(dirname "$0")"
 edition=${1:-kvw}
@@ -31,7 +32,13 @@ workdir="build/demo/$edition"
 mkdir -p "$workdir"
 cd "$workdir"
 case "$edition" in kvw) data_ext=DAT ;; kvg) data_ext=DHT ;; esac
+list="$source_dir/data/$edition-demo.txt"
 if [ ! -e "DEMO.$data_ext" ]; then
-  "$source_dir/build/$edition-util" import "$source_dir/data/$edition-demo.txt" DEMO
+  "$source_dir/build/$edition-util" import "$list" DEMO
+elif [ "$list" -nt "DEMO.$data_ext" ]; then
+  # DEMO may hold the user's own plants by now, so it is never replaced here.
+  echo "The demo plant list is newer than the set DEMO built from it; to build DEMO again," >&2
+  echo "remove $workdir/DEMO.* and run $0 once more." >&2
+  sleep 2
 fi
 exec "$source_dir/build/$edition" DEMO

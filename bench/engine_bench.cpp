@@ -4,7 +4,8 @@
 // operation: the time per operation, the page reads and writes per operation
 // (counted at the file layer), and the time of the same work in SQLite
 // (in-process, a table with an index, prepared statements) as a ratio, once
-// with its usual page cache and once with five pages, as the engine has.
+// with its usual page cache and once with five pages, as the engine's first
+// design had.
 //
 //   engine_bench [KEYS [SEED]]
 //
@@ -374,7 +375,7 @@ int Main(int argc, char** argv) {
 #ifdef KV_BENCH_SQLITE
   RunSqlite(dir + "/bench.sqlite", 0, keys, lookup, removal,
             {&insert, &exact, &at_least, &forward, &backward, &remove}, &Phase::sqlite_seconds);
-  RunSqlite(dir + "/small.sqlite", kCacheSize, keys, lookup, removal,
+  RunSqlite(dir + "/small.sqlite", kFewestCacheSlots, keys, lookup, removal,
             {&insert, &exact, &at_least, &forward, &backward, &remove},
             &Phase::sqlite_small_seconds);
 #endif
@@ -385,7 +386,7 @@ int Main(int argc, char** argv) {
   std::printf("File engine, %d keys in random order, key length %d, page %d bytes\n", count,
               MaxKeyLength, IndexPageLength(MaxKeyLength));
   std::printf("tree of %d levels in %d pages (header included), cache of %d pages\n", height,
-              static_cast<int>(pages), kCacheSize);
+              static_cast<int>(pages), kPageCacheSlots);
   std::printf("%-14s %7s %9s %9s %9s %6s %10s %7s %10s %7s\n", "operation", "ops", "us/op",
               "reads/op", "writes/op", "most", "sqlite us", "ratio", "sqlite5 us", "ratio");
   for (const Phase* p : {&insert, &exact, &at_least, &forward, &backward, &remove}) {
@@ -405,8 +406,8 @@ int Main(int argc, char** argv) {
     std::printf("\n");
   }
   std::printf("most: the most page reads of one operation\n");
-  std::printf("sqlite: its usual page cache; sqlite5: a cache of %d pages, as the engine's\n",
-              kCacheSize);
+  std::printf("sqlite: its usual page cache; sqlite5: a cache of %d pages, as the engine's first\n",
+              kFewestCacheSlots);
   std::printf("ratio: engine time / SQLite time (below 1: the engine is faster)\n");
   std::printf("steps: one operation per entry plus the last call that finds no more\n");
   return 0;

@@ -1,21 +1,23 @@
 // Import, export, merge, rebuild and check on a full-sized file set: 32,766
-// generated plants (66 of the lines repeat an earlier plant, so the
-// rebuild's dedup has work). Timed, with the peak of heap bytes in use above
-// the start of each job, and the same job done by SQLite in the same run as
-// a ratio of the times:
-//   import   the coded text into a table with a unique index on the
-//            scientific-name key and one on the common-name key, in one
-//            transaction, repeated keys ignored (the same dedup);
-//   export   the records in scientific-name order, each form;
-//   merge    two halves into a new table, first copies kept;
-//   rebuild  both indexes made again;
+// generated plants (65 of the lines repeat an earlier plant, so the
+// rebuild's dedup has work), in this process. For each job: the time; the
+// peak of heap bytes in use above its start; the reads and writes that
+// reached the files (each one system call) and the time over the I/O floor
+// (one sequential read of the job's input files and one write of as many
+// bytes as its outputs, io_floor.hpp); and the same job done by SQLite in
+// the same run, as a ratio of the times. SQLite keeps the plants in a table
+// of the text's fields and builds its own keys (bench_plants.hpp):
+//   import   the same text parsed and INSERT OR IGNORE-d in one transaction
+//            (a scientific name met again is left out, as the rebuild does);
+//   export   the table in scientific-name order, each form;
+//   merge    two halves' tables into a new one, first copies kept;
+//   rebuild  REINDEX;
 //   check    PRAGMA integrity_check against the set checker.
-// The floor is the time of reading the data file once, record by record.
 //
 //   exchange_bench [PLANTS]
 //
-// Both sides parse and format lines with the same code; SQLite runs with
-// synchronous=OFF, as the file engine never syncs either.
+// SQLite runs with synchronous=OFF, as the file engine does not sync either.
+// jobs_bench times the same jobs as whole programs.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_plants.hpp"
 #include "exchange/exchange_report.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/import_file.hpp"
@@ -35,9 +38,11 @@
 #include "exchange/rebuild.hpp"
 #include "exchange/set_check.hpp"
 #include "heap_meter.hpp"
+#include "io_floor.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "plants/plant_keys.hpp"
+#include "platform/file_doubles.hpp"
 #include "platform/files.hpp"
 #include "platform/services.hpp"
 #include "platform/text_files.hpp"
@@ -57,15 +62,22 @@ using Clock = std::chrono::steady_clock;
 struct Measure {
   double seconds = 0;
   int64_t peak_bytes = 0;
+  int64_t calls = -1;  // reads and writes that reached the files
+  double floor = -1;   // the job's I/O floor in seconds
 };
+
+// Counts the reads and writes of the program's files.
+FaultyFileSystem* counting_files = nullptr;
 
 Measure Time(const std::function<void()>& job) {
   const int64_t base = bench::StartHeapPeak();
+  const int64_t calls = counting_files->reads() + counting_files->writes();
   const auto start = Clock::now();
   job();
   Measure m;
   m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   m.peak_bytes = bench::HeapPeakAbove(base);
+  m.calls = counting_files->reads() + counting_files->writes() - calls;
   return m;
 }
 
@@ -82,50 +94,31 @@ class Quiet final : public ExchangeReport {
   void Alert(const AlertEntry&) override {}
 };
 
-PlantRec RandomPlant(int i, std::mt19937& rng) {
-  PlantRec rec{};
-  char sci[64];
-  std::snprintf(sci, sizeof sci, "Genus%04d", i % 5000);
-  char species[32];
-  std::snprintf(species, sizeof species, "species%05d", i);
-  if (edition::SciNameFieldCount == 2) {
-    SetFieldText(rec, 1, sci);
-    SetFieldText(rec, 2, species);
-    SetFieldText(rec, 3, "Common plant " + std::to_string(rng() % 4000));
-  } else {
-    SetFieldText(rec, 1, std::string(sci) + " " + species);
-    SetFieldText(rec, 2, "Common plant " + std::to_string(rng() % 4000));
-    SetFieldText(rec, 3, "Family" + std::to_string(rng() % 200));
-  }
-  for (int f = 4; f <= 26; ++f) {
-    const int count = ChoiceCatalog[static_cast<size_t>(ChoiceListOfField(f))].Count;
-    SetFieldCode(rec, f, static_cast<uint8_t>(rng() % (count + 1)));
-  }
-  for (int f = 27; f <= 31; ++f) SetFieldCode(rec, f, static_cast<uint8_t>(rng() % 16));
-  SetFieldText(rec, 32, "Native to the eastern woodlands, note " + std::to_string(i));
-  SetFieldText(rec, 33, "Tolerates clay and drought once established");
-  SetFieldText(rec, 34, "Prune in late winter");
-  return rec;
-}
-
-std::string ExportText(const std::vector<PlantRec>& plants) {
-  std::string text;
-  for (const PlantRec& rec : plants) text += ExportLine(rec, ExportForm::kCoded) + "\r\n";
-  return text;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) Fail(path);
-  std::fclose(f);
-}
-
 void Row(const char* job, const Measure& ours, const Measure* theirs) {
-  std::printf("%-22s %9.3f s %10.1f KB", job, ours.seconds, ours.peak_bytes / 1024.0);
+  std::printf("%-20s %8.4f s %8.1f KiB %6lld calls  floor x%5.1f", job, ours.seconds,
+              ours.peak_bytes / 1024.0, static_cast<long long>(ours.calls),
+              ours.seconds / ours.floor);
   if (theirs != nullptr)
-    std::printf("   SQLite %9.3f s %10.1f KB   ratio %5.2f", theirs->seconds,
+    std::printf("   SQLite %8.4f s %8.1f KiB   ratio %5.2f", theirs->seconds,
                 theirs->peak_bytes / 1024.0, ours.seconds / theirs->seconds);
   std::printf("\n");
+}
+
+// The job's I/O floor: the fastest of five.
+double Floor(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+             const std::string& scratch) {
+  const int64_t bytes = bench::BytesOf(outputs);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const double seconds = bench::FloorSeconds(inputs, bytes, scratch);
+    if (seconds < 0) Fail("cannot measure the I/O floor");
+    best = std::min(best, seconds);
+  }
+  return best;
+}
+
+std::vector<std::string> SetFiles(const std::string& base) {
+  return {DataFileName(base), SciIndexName(base), ComIndexName(base)};
 }
 
 #ifdef KV_BENCH_SQLITE
@@ -145,33 +138,28 @@ class Sqlite {
     if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
     return s;
   }
-  static void CreateTable(Sqlite& db, const std::string& table) {
-    db.Exec(("CREATE TABLE " + table +
-             "(id INTEGER PRIMARY KEY, sci BLOB, com BLOB, rec BLOB);"
-             "CREATE UNIQUE INDEX " +
-             table + "_sci ON " + table +
-             "(sci);"
-             "CREATE INDEX " +
-             table + "_com ON " + table + "(com);")
-                .c_str());
-  }
-  // The import: the same parser, the keys and the record stored.
+  // The import: the same text through the same parser, one row of fields
+  // a plant; SQLite's indexes make the keys.
   void Import(const std::string& table, const std::string& text_path) {
-    CreateTable(*this, table);
+    Exec(bench::SqlCreatePlants(table).c_str());
     Exec("BEGIN");
-    const std::string sql = "INSERT OR IGNORE INTO " + table + "(sci, com, rec) VALUES(?,?,?)";
+    std::string sql = "INSERT OR IGNORE INTO " + table + " VALUES(?";
+    for (int f = 2; f <= 34; ++f) sql += ",?";
+    sql += ")";
     sqlite3_stmt* s = Prepare(sql.c_str());
     std::unique_ptr<TextReader> reader;
     if (OpenTextFile(*Services().files, text_path, &reader) != io::kOk) Fail(text_path);
     while (!reader->AtEnd()) {
       PlantRec rec;
       ParseImportLine(*reader, rec);
-      const IndexKey sci = MakeSciKey(rec);
-      const IndexKey com = MakeComKey(rec.CommonName.view());
-      const RecordBytes bytes = EncodeRecord(rec);
-      sqlite3_bind_blob(s, 1, sci.view().data(), sci.size(), SQLITE_TRANSIENT);
-      sqlite3_bind_blob(s, 2, com.view().data(), com.size(), SQLITE_TRANSIENT);
-      sqlite3_bind_blob(s, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      for (int f = 1; f <= 34; ++f) {
+        if (f >= 4 && f <= 31) {
+          sqlite3_bind_int(s, f, FieldCode(rec, f));
+        } else {
+          const std::string_view text = FieldText(rec, f);
+          sqlite3_bind_text(s, f, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+      }
       if (sqlite3_step(s) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
       sqlite3_reset(s);
     }
@@ -179,31 +167,41 @@ class Sqlite {
     Exec("COMMIT");
   }
   void Export(const std::string& table, ExportForm form, const std::string& path) {
-    const std::string sql = "SELECT rec FROM " + table + " ORDER BY sci";
+    const std::string sql = "SELECT * FROM " + table + " ORDER BY " + bench::SqlSciKey();
     sqlite3_stmt* s = Prepare(sql.c_str());
     FILE* out = std::fopen(path.c_str(), "wb");
+    std::string line;
     while (sqlite3_step(s) == SQLITE_ROW) {
-      const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
-      const PlantRec rec = DecodeRecord(
-          std::span<const uint8_t>(bytes, static_cast<size_t>(sqlite3_column_bytes(s, 0))));
-      const std::string line = ExportLine(rec, form) + "\r\n";
+      PlantRec rec;
+      for (int f = 1; f <= 34; ++f) {
+        if (f >= 4 && f <= 31) {
+          SetFieldCode(rec, f, static_cast<uint8_t>(sqlite3_column_int(s, f - 1)));
+        } else {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, f - 1));
+          SetFieldText(rec, f,
+                       std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, f - 1))));
+        }
+      }
+      line.clear();
+      AppendExportLine(line, rec, form);
+      line += "\r\n";
       std::fwrite(line.data(), 1, line.size(), out);
     }
     std::fclose(out);
     sqlite3_finalize(s);
   }
   void Merge(const std::string& into, const std::string& a, const std::string& b) {
-    CreateTable(*this, into);
+    Exec(bench::SqlCreatePlants(into).c_str());
     Exec("BEGIN");
     for (const std::string& from : {a, b})
-      Exec(("INSERT OR IGNORE INTO " + into + "(sci, com, rec) SELECT sci, com, rec FROM " + from +
-            " ORDER BY id")
-               .c_str());
+      Exec(
+          ("INSERT OR IGNORE INTO " + into + " SELECT * FROM " + from + " ORDER BY rowid").c_str());
     Exec("COMMIT");
   }
   void Rebuild(const std::string& table) { Exec(("REINDEX " + table).c_str()); }
-  void Check() {
-    sqlite3_stmt* s = Prepare("PRAGMA integrity_check");
+  // The table of the whole set only, as the checker checks one set.
+  void Check(const std::string& table) {
+    sqlite3_stmt* s = Prepare(("PRAGMA integrity_check(" + table + ")").c_str());
     while (sqlite3_step(s) == SQLITE_ROW) {
     }
     sqlite3_finalize(s);
@@ -227,7 +225,9 @@ class Sqlite {
 #endif
 
 int Run(int plants) {
-  auto files = MakePosixFileSystem();
+  auto posix = MakePosixFileSystem();
+  auto files = std::make_unique<FaultyFileSystem>(*posix);
+  counting_files = files.get();
   Services().files = files.get();
   ResetParams();
   BuildCatalogs();
@@ -238,59 +238,58 @@ int Run(int plants) {
   std::filesystem::create_directories(dir);
   const std::string d = dir.string() + "/";
 
-  std::mt19937 rng(7);
   const int repeats = plants / 500;
-  std::vector<PlantRec> all;
-  for (int i = 0; i < plants - repeats; ++i) all.push_back(RandomPlant(i, rng));
-  for (int i = 0; i < repeats; ++i) all.push_back(all[static_cast<size_t>(i * 7)]);
+  const std::vector<PlantRec> all = bench::BenchPlants(plants);
   const std::vector<PlantRec> first(all.begin(), all.begin() + plants / 2);
   const std::vector<PlantRec> second(all.begin() + plants / 2, all.end());
-  WriteFile(d + "ALL.TXT", ExportText(all));
-  WriteFile(d + "HALF1.TXT", ExportText(first));
-  WriteFile(d + "HALF2.TXT", ExportText(second));
+  for (const auto& [file, part] : {std::pair{"PLANTS.TXT", &all}, std::pair{"PART1.TXT", &first},
+                                   std::pair{"PART2.TXT", &second}})
+    if (!bench::WriteTextFile(d + file, bench::CodedText(*part))) Fail(d + file);
 
   Quiet quiet;
   std::printf("%s: %d plant lines (%d repeated), timings of one run\n",
               std::string(edition::ShortName).c_str(), plants, repeats);
 
   ImportResult imported;
-  const Measure import = Time([&] { imported = ImportSet(d + "ALL", d + "ALL.TXT", quiet); });
+  Measure import = Time([&] { imported = ImportSet(d + "ALL", d + "PLANTS.TXT", quiet); });
   if (imported.rebuild.keys_added != plants - repeats) Fail("the import lost plants");
-  ImportSet(d + "HALF1", d + "HALF1.TXT", quiet);
-  ImportSet(d + "HALF2", d + "HALF2.TXT", quiet);
+  import.floor = Floor({d + "PLANTS.TXT"}, SetFiles(d + "ALL"), d + "FLOOR.OUT");
+  ImportSet(d + "HALF1", d + "PART1.TXT", quiet);
+  ImportSet(d + "HALF2", d + "PART2.TXT", quiet);
 
-  const Measure floor = Time([&] {
-    DataFile data;
-    OpenDataFile(data, DataFileName(d + "ALL"), edition::RecordLength);
-    std::array<uint8_t, edition::RecordLength> buffer{};
-    for (int r = 1; r < RecordCount(data); ++r) ReadRecord(data, static_cast<int16_t>(r), buffer);
-    data.file.reset();
-  });
   const ExportForm forms[] = {ExportForm::kCoded, ExportForm::kDescriptive, ExportForm::kNamesOnly};
   const char* form_names[] = {"export coded", "export descriptive", "export names"};
   Measure exports[3];
-  for (int f = 0; f < 3; ++f)
+  for (int f = 0; f < 3; ++f) {
     exports[f] = Time([&] {
       if (ExportSet(d + "ALL", forms[f], quiet).failure != 0) Fail("export");
     });
+    exports[f].floor = Floor({DataFileName(d + "ALL"), SciIndexName(d + "ALL")},
+                             {ExportFileName(d + "ALL")}, d + "FLOOR.OUT");
+  }
   const std::vector<std::string> halves = {d + "HALF1", d + "HALF2"};
-  const Measure merge = Time([&] { MergeSets(d + "MERGED", halves, quiet); });
-  const Measure rebuild = Time([&] { RebuildIndexes(d + "ALL", quiet); });
+  Measure merge = Time([&] { MergeSets(d + "MERGED", halves, quiet); });
+  merge.floor = Floor({DataFileName(d + "HALF1"), DataFileName(d + "HALF2")},
+                      SetFiles(d + "MERGED"), d + "FLOOR.OUT");
+  Measure rebuild = Time([&] { RebuildIndexes(d + "ALL", quiet); });
+  rebuild.floor = Floor({DataFileName(d + "ALL")},
+                        {SciIndexName(d + "ALL"), ComIndexName(d + "ALL")}, d + "FLOOR.OUT");
   std::vector<std::string> problems;
-  const Measure check = Time([&] { problems = CheckFileSet(d + "ALL"); });
+  Measure check = Time([&] { problems = CheckFileSet(d + "ALL"); });
   if (!problems.empty()) Fail("the set is not sound: " + problems.front());
+  check.floor = Floor(SetFiles(d + "ALL"), {}, d + "FLOOR.OUT");
 
 #ifdef KV_BENCH_SQLITE
   Sqlite db(d + "bench.sqlite");
-  const Measure s_import = db.Time([&] { db.Import("p", d + "ALL.TXT"); });
-  db.Import("h1", d + "HALF1.TXT");
-  db.Import("h2", d + "HALF2.TXT");
+  const Measure s_import = db.Time([&] { db.Import("p", d + "PLANTS.TXT"); });
+  db.Import("h1", d + "PART1.TXT");
+  db.Import("h2", d + "PART2.TXT");
   Measure s_exports[3];
   for (int f = 0; f < 3; ++f)
     s_exports[f] = db.Time([&] { db.Export("p", forms[f], d + "sqlite.txt"); });
   const Measure s_merge = db.Time([&] { db.Merge("m", "h1", "h2"); });
   const Measure s_rebuild = db.Time([&] { db.Rebuild("p"); });
-  const Measure s_check = db.Time([&] { db.Check(); });
+  const Measure s_check = db.Time([&] { db.Check("p"); });
   Row("import with rebuild", import, &s_import);
   for (int f = 0; f < 3; ++f) Row(form_names[f], exports[f], &s_exports[f]);
   Row("merge of two halves", merge, &s_merge);
@@ -303,7 +302,7 @@ int Run(int plants) {
   Row("rebuild", rebuild, nullptr);
   Row("check", check, nullptr);
 #endif
-  Row("floor: read data once", floor, nullptr);
+  std::printf("calls: reads and writes of the files; floor: the job's time over its I/O floor\n");
   std::filesystem::remove_all(dir);
   return 0;
 }

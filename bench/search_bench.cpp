@@ -9,8 +9,13 @@
 //   search_bench [PLANTS [SEED]]
 //
 // The memory figure of the program counts every allocation through operator
-// new; SQLite's is its own high-water mark (sqlite3_memory_highwater).
+// new; SQLite's is its own high-water mark (sqlite3_memory_highwater). For
+// the two steps that read the whole data file, the reads that reached the
+// file (each one system call) and the time over the I/O floor, one
+// sequential read of the data file in 1 MiB transfers.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +31,7 @@
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "plants/form_layout.hpp"
+#include "platform/file_doubles.hpp"
 #include "platform/files.hpp"
 #include "platform/script_console.hpp"
 #include "platform/services.hpp"
@@ -57,16 +63,43 @@ struct Measure {
   double seconds = 0;
   int64_t peak_bytes = 0;
   int64_t found = 0;
+  int64_t reads = 0;
 };
+
+// Counts the reads that reach the files.
+FaultyFileSystem* counting_files = nullptr;
 
 Measure Run(const std::function<int64_t()>& body) {
   const int64_t base = bench::StartHeapPeak();
+  const int64_t reads = counting_files->reads();
   const auto start = Clock::now();
   Measure m;
   m.found = body();
   m.seconds = Seconds(Clock::now() - start);
   m.peak_bytes = bench::HeapPeakAbove(base);
+  m.reads = counting_files->reads() - reads;
   return m;
+}
+
+// One sequential read of the file in 1 MiB transfers, the fastest of five.
+double FloorSeconds(const std::string& path) {
+  std::vector<char> block(1 << 20);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) Fail("cannot read the data file");
+    while (::read(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+    best = std::min(best, Seconds(Clock::now() - start));
+  }
+  return best;
+}
+
+void ReportIo(const Measure& m, double floor) {
+  std::printf("%-26s %lld reads of the data file, I/O floor %.4f s, x%.1f of it\n", "",
+              static_cast<long long>(m.reads), floor, m.seconds / floor);
 }
 
 const char* kWords[] = {"oak",   "maple", "shade",  "wet",    "dry",   "bark",   "berries",
@@ -208,7 +241,9 @@ int Main(int argc, char** argv) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("kv-search-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  auto files = MakePosixFileSystem();
+  auto posix = MakePosixFileSystem();
+  auto files = std::make_unique<FaultyFileSystem>(*posix);
+  counting_files = files.get();
   ScriptConsole console;
   FixedSystemInfo system;
   Services().files = files.get();
@@ -243,6 +278,7 @@ int Main(int argc, char** argv) {
   sqlite.Insert(all);
 #endif
 
+  const double floor = FloorSeconds(DataFileName(base));
   FoundList full;
   const Measure load = Run([&] { return LoadCriteriaList(full); });
 #ifdef KV_BENCH_SQLITE
@@ -254,6 +290,7 @@ int Main(int argc, char** argv) {
 #else
   Report("load criteria list", load, nullptr);
 #endif
+  ReportIo(load, floor);
 
   const PlantRec& probe = all[all.size() / 2];
   for (int n : {1, 3, 10}) {
@@ -289,6 +326,7 @@ int Main(int argc, char** argv) {
 #else
   Report("notes scan", scan, nullptr);
 #endif
+  ReportIo(scan, floor);
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

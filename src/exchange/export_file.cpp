@@ -18,6 +18,9 @@ namespace kv {
 
 namespace {
 
+// Bytes of the records an export holds at once, to write them in key order.
+constexpr size_t kExportBatchBytes = 4 << 20;
+
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -54,20 +57,25 @@ int ExportBytesPerRecord(ExportForm form) {
   return 750;
 }
 
-std::string ExportLine(const PlantRec& record, ExportForm form) {
-  if (form == ExportForm::kCsv) return CsvRow(record);
-  std::string line;
+void AppendExportLine(std::string& line, const PlantRec& record, ExportForm form) {
+  if (form == ExportForm::kCsv) {
+    line += CsvRow(record);
+    return;
+  }
   line += FieldText(record, 1);
   line += '\t';
   line += FieldText(record, 2);
   line += '\t';
   line += FieldText(record, 3);
-  if (form == ExportForm::kNamesOnly) return line;
+  if (form == ExportForm::kNamesOnly) return;
   line += '\t';
   for (int field = 4; field <= 31; ++field) {
     const int code = FieldCode(record, field);
     if (form == ExportForm::kCoded) {
-      line += std::to_string(code);
+      // A code is a byte: at most three digits.
+      if (code >= 100) line += static_cast<char>('0' + code / 100);
+      if (code >= 10) line += static_cast<char>('0' + code / 10 % 10);
+      line += static_cast<char>('0' + code % 10);
     } else {
       line += WithoutTrailingBlanks(ChoiceText(ChoiceListOfField(field), code).view());
     }
@@ -78,6 +86,11 @@ std::string ExportLine(const PlantRec& record, ExportForm form) {
   line += FieldText(record, 33);
   line += '\t';
   line += FieldText(record, 34);
+}
+
+std::string ExportLine(const PlantRec& record, ExportForm form) {
+  std::string line;
+  AppendExportLine(line, record, form);
   return line;
 }
 
@@ -124,26 +137,68 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
   report.BeginProgress(MiscTexts[misc::kExporting].view());
   int32_t counter = 0;
   const int32_t total = LiveRecordCount(fs.Data);
+  // The scientific-name index is walked once, end to end: its pages are read
+  // in large blocks. The plants come in key order, which is not the order of
+  // their records, so they are read a batch at a time in record order (in
+  // large blocks, most of a file at once) and written in key order.
+  LoadIndexPages(fs.SciIndex);
+  StartBulkTransfer(fs.Data);
+  const size_t length = edition::RecordLength;
+  const size_t batch_most = std::max<size_t>(1, kExportBatchBytes / length);
+  std::vector<int16_t> batch;  // record numbers in key order
+  std::vector<size_t> by_record;
+  std::vector<uint8_t> records;
+  std::string line;
+  // Each plant's record, once reached.
   std::vector<uint8_t> reached(static_cast<size_t>(std::max<int16_t>(RecordCount(fs.Data), 1)), 0);
   ResetKeyPosition(fs.SciIndex);
-  for (;;) {
-    int16_t rec_no = 0;
-    IndexKey key;
-    StepNextKey(fs.SciIndex, rec_no, key);
-    if (!LastOpOK) break;
-    const PlantRec record = ReadPlant(fs, rec_no);
-    // A key of a damaged index may name a freed record, or one without
-    // names: neither holds a plant.
-    if (record.Status != 0 || HasNoNames(record)) continue;
-    if (reached[static_cast<size_t>(rec_no)]++ != 0) {
-      ++result.doubled;
-      continue;
+  for (bool more = true; more;) {
+    batch.clear();
+    int16_t beyond = 0;  // a key of a damaged index naming no record of the file
+    while (batch.size() < batch_most) {
+      int16_t rec_no = 0;
+      IndexKey key;
+      StepNextKey(fs.SciIndex, rec_no, key);
+      if (!LastOpOK) {
+        more = false;
+        break;
+      }
+      if (rec_no >= RecordCount(fs.Data)) {
+        beyond = rec_no;
+        more = false;
+        break;
+      }
+      batch.push_back(rec_no);
     }
-    writer->WriteLine(ExportLine(record, form));
-    ++counter;
-    report.Progress(std::min(counter, total), total);
+    by_record.resize(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) by_record[i] = i;
+    std::sort(by_record.begin(), by_record.end(),
+              [&](size_t a, size_t b) { return batch[a] < batch[b]; });
+    records.resize(batch.size() * length);
+    for (size_t i : by_record)
+      ReadRecord(fs.Data, batch[i], std::span<uint8_t>(records.data() + i * length, length));
+    for (size_t i = 0; i < batch.size(); ++i) {
+      const PlantRec record =
+          DecodeRecord(std::span<const uint8_t>(records.data() + i * length, length));
+      // A key of a damaged index may name a freed record, or one without
+      // names: neither holds a plant.
+      if (record.Status != 0 || HasNoNames(record)) continue;
+      if (reached[static_cast<size_t>(batch[i])]++ != 0) {
+        ++result.doubled;
+        continue;
+      }
+      line.clear();
+      AppendExportLine(line, record, form);
+      writer->WriteLine(line);
+      ++counter;
+      report.Progress(std::min(counter, total), total);
+    }
+    // Reading past the end of the file ends in the engine's report, as it
+    // did when each plant was read as its key came.
+    if (beyond != 0) ReadPlant(fs, beyond);
   }
   result.missing = PlantsNotReached(fs.Data, reached);
+  EndBulkTransfer(fs.Data);
   report.EndProgress();
   const bool whole = result.missing == 0 && result.doubled == 0;
   if (writer->Close() != io::kOk || !whole) {

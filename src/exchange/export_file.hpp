@@ -28,6 +28,8 @@ int ExportBytesPerRecord(ExportForm form);
 
 // The line of one plant without its line end.
 std::string ExportLine(const PlantRec& record, ExportForm form);
+// The same line appended to line.
+void AppendExportLine(std::string& line, const PlantRec& record, ExportForm form);
 
 // The export file of set name.
 std::string ExportFileName(std::string_view name);

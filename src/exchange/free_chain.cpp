@@ -25,6 +25,11 @@ std::vector<int16_t> FreeRecordsOf(const DataFile& f) {
 }  // namespace
 
 std::vector<std::string> CheckFreeChainAgainstRecords(const DataFile& f) {
+  return CheckFreeChainAgainst(f, FreeRecordsOf(f));
+}
+
+std::vector<std::string> CheckFreeChainAgainst(const DataFile& f,
+                                               const std::vector<int16_t>& free_records) {
   std::vector<int16_t> chain;
   std::vector<std::string> problems = CheckFreeChain(f, &chain);
   if (!problems.empty()) return problems;
@@ -32,7 +37,7 @@ std::vector<std::string> CheckFreeChainAgainstRecords(const DataFile& f) {
   // every free record.
   std::vector<bool> on_chain(static_cast<size_t>(std::max<int16_t>(f.record_count, 1)), false);
   for (int16_t n : chain) on_chain[static_cast<size_t>(n)] = true;
-  for (int16_t n : FreeRecordsOf(f)) {
+  for (int16_t n : free_records) {
     if (!on_chain[static_cast<size_t>(n)])
       problems.push_back("free record " + std::to_string(n) + " is missing from the free chain");
   }

@@ -9,6 +9,7 @@
 // free records; a sound chain is left as it is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace kv {
 // the chain misses. Empty for a sound chain. Reads without stopping at
 // damage; changes nothing.
 std::vector<std::string> CheckFreeChainAgainstRecords(const DataFile& f);
+// The same against the free records that a scan of the whole file has found
+// (ascending), so that the file need not be read again for them.
+std::vector<std::string> CheckFreeChainAgainst(const DataFile& f,
+                                               const std::vector<int16_t>& free_records);
 
 // Lays a new free chain through every record whose first word is not 0, in
 // ascending record order (the lowest is reused first), and sets FreeHead and

@@ -1,5 +1,7 @@
 #include "exchange/import_file.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,8 +29,8 @@ void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportRe
     return;
   }
   // The lines as the import reads them: a CR alone ends one too.
-  int32_t total = 0;
-  for (; !reader->AtEnd(); reader->NextLine()) ++total;
+  const auto total =
+      static_cast<int32_t>(std::min<int64_t>(reader->CountLinesOfAnyEnd(), INT32_MAX));
   reader->Close();
   reader.reset();
   result.lines = total;
@@ -45,6 +47,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
                    ImportResult& result) {
   report.BeginProgress(MiscTexts[misc::kImporting].view());
   int32_t counter = 0;
+  StartBulkTransfer(data);
   while (!f.AtEnd()) {
     if (f.AtLineEnd()) {
       f.NextLine();  // an empty line holds no plant
@@ -73,6 +76,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
     ++counter;
     report.Progress(std::min(counter, total), total);
   }
+  EndBulkTransfer(data);
   report.EndProgress();
 }
 

@@ -4,9 +4,13 @@
 
 namespace kv {
 
+void ReadTabField(TextReader& f, std::string& field) {
+  f.ReadLineField('\t', &field, kMaxTabField);
+}
+
 std::string ReadTabField(TextReader& f) {
   std::string field;
-  f.ReadLineField('\t', &field, kMaxTabField);
+  ReadTabField(f, field);
   return field;
 }
 
@@ -33,7 +37,8 @@ std::optional<int16_t> ImportNumber(std::string_view field) {
 ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   ImportLineResult result;
   record = PlantRec{};
-  // Once the line has ended, the fields it lacks are empty.
+  // Once the line has ended, the fields it lacks are empty. One text for
+  // every field of the line, so that no field costs memory of its own.
   bool line_goes_on = true;
   std::string text;
   auto next = [&]() -> const std::string& {
@@ -61,10 +66,10 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   SetFieldText(record, 32, next());
   SetFieldText(record, 33, next());
   // Note 3 is the rest of the line, tabs and all; the line end goes with it.
-  std::string note3;
-  if (line_goes_on) f.ReadRestOfLine(&note3, static_cast<size_t>(edition::NoteSize));
+  text.clear();
+  if (line_goes_on) f.ReadRestOfLine(&text, static_cast<size_t>(edition::NoteSize));
   f.NextLine();
-  SetFieldText(record, 34, note3);
+  SetFieldText(record, 34, text);
   return result;
 }
 

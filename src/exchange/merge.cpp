@@ -46,6 +46,8 @@ void CopyLiveRecords(DataFile& old, DataFile& new_data, ExchangeReport& report,
   // The engine's RecordBuffer carries free-chain links; the copy goes
   // through a buffer of its own.
   std::array<uint8_t, edition::RecordLength> record{};
+  StartBulkTransfer(old);
+  StartBulkTransfer(new_data);
   for (int r = 1; r < count; ++r) {
     ReadRecord(old, static_cast<int16_t>(r), record);
     if (GetInt16LE(record.data()) != 0) continue;
@@ -59,6 +61,8 @@ void CopyLiveRecords(DataFile& old, DataFile& new_data, ExchangeReport& report,
     ++counter;
     report.Progress(std::min(counter, total), total);
   }
+  EndBulkTransfer(new_data);
+  EndBulkTransfer(old);
   report.EndProgress();
 }
 

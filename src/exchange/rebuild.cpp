@@ -57,8 +57,7 @@ RecordSurvey SurveyRecords(DataFile& data) {
 }
 
 // Appends a coded line for each duplicate of survey to the text file
-// file_name.
-// True when every line is in the file.
+// file_name. True when every line is in the file.
 bool SaveDuplicates(const std::string& file_name, DataFile& data, const RecordSurvey& survey) {
   std::unique_ptr<TextWriter> writer;
   if (AppendTextFile(*Services().files, file_name, &writer) != io::kOk) return false;
@@ -74,19 +73,14 @@ bool SaveDuplicates(const std::string& file_name, DataFile& data, const RecordSu
   return writer->Close() == io::kOk;
 }
 
-}  // namespace
-
-std::string DuplicatesFileName(std::string_view name) { return std::string(name) + ".DUP"; }
-
-bool RebuildLeftDamage(const RebuildResult& result) {
-  return (result.duplicates > 0 && !result.duplicates_saved) || result.nameless > 0 ||
-         (result.partial_bytes > 0 && !result.partial_completed);
-}
-
-RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
+// The rebuild; check_chain false for the new set that an import or a merge
+// has just written, whose records were all appended and whose chain is
+// empty.
+RebuildResult Rebuild(std::string_view name, ExchangeReport& report, bool check_chain) {
   RebuildResult result;
   FileSet& fs = TheFileSet();
-  DataFile data;
+  // The set's own data handle is free: no set is open.
+  DataFile& data = fs.Data;
   OpenDataFile(data, DataFileName(name), edition::RecordLength);
   if (!LastOpOK) {
     ReportAlert(report, kAlertOpenDataFile);
@@ -109,6 +103,9 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
     return result;
   }
   CompletePartialRecord(data, result);
+  // The data file is read from end to end once, in large blocks, for the
+  // survey; the free chain is held against the free records it found.
+  StartBulkTransfer(data);
   const RecordSurvey survey = SurveyRecords(data);
   // The duplicates are written out in full before any of them is freed.
   const std::string saved_in = DuplicatesFileName(name);
@@ -116,15 +113,27 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
       survey.count(RecordKind::kDuplicate) > 0 && SaveDuplicates(saved_in, data, survey);
   // Records are freed onto the chain, so it must be sound before the keys go
   // in.
-  if (!CheckFreeChainAgainstRecords(data).empty()) {
+  if (check_chain && !CheckFreeChainAgainst(data, survey.FreeRecords()).empty()) {
     RebuildFreeChain(data);
     result.chain_rebuilt = true;
   }
   AddAllKeys(data, survey, saved ? BaseName(saved_in) : std::string_view{}, report, result);
-  CloseDataFile(data);
-  CloseIndexFile(fs.SciIndex);
-  CloseIndexFile(fs.ComIndex);
+  EndBulkTransfer(data);
+  CloseSetFiles(fs);
   return result;
+}
+
+}  // namespace
+
+std::string DuplicatesFileName(std::string_view name) { return std::string(name) + ".DUP"; }
+
+bool RebuildLeftDamage(const RebuildResult& result) {
+  return (result.duplicates > 0 && !result.duplicates_saved) || result.nameless > 0 ||
+         (result.partial_bytes > 0 && !result.partial_completed);
+}
+
+RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report) {
+  return Rebuild(name, report, /*check_chain=*/true);
 }
 
 void AddAllKeys(DataFile& data, const RecordSurvey& survey, std::string_view saved_in,
@@ -182,7 +191,7 @@ void AddAllKeys(DataFile& data, const RecordSurvey& survey, std::string_view sav
 RebuildResult FinishNewSet(std::string_view name, ExchangeReport& report, int32_t left_out) {
   CloseDataFile(TheFileSet().Data);
   if (left_out > 0) ReportCountAlert(report, kAlertRecordsLeftOut, left_out);
-  return RebuildIndexes(name, report);
+  return Rebuild(name, report, /*check_chain=*/false);
 }
 
 }  // namespace kv

@@ -61,7 +61,9 @@ RebuildResult RebuildIndexes(std::string_view name, ExchangeReport& report = Scr
 
 // The end of an import or merge into the new set name, whose data file is
 // open in TheFileSet().Data: closes it, tells how many plants were left out
-// at the last record number (none: nothing is shown), and rebuilds.
+// at the last record number (none: nothing is shown), and rebuilds. Every
+// record of such a set is in use and its free chain empty, so the rebuild
+// does not hold the chain against the records.
 RebuildResult FinishNewSet(std::string_view name, ExchangeReport& report, int32_t left_out);
 
 class RecordSurvey;

@@ -142,6 +142,13 @@ int32_t RecordSurvey::in_use() const {
          count(RecordKind::kEmpty);
 }
 
+std::vector<int16_t> RecordSurvey::FreeRecords() const {
+  std::vector<int16_t> free_records;
+  for (size_t r = 1; r < kinds_.size(); ++r)
+    if (kinds_[r] == RecordKind::kFree) free_records.push_back(static_cast<int16_t>(r));
+  return free_records;
+}
+
 std::vector<Collision> RecordSurvey::Collisions() const {
   std::vector<Collision> collisions;
   std::unordered_map<std::string, size_t> of_key;  // key -> its entry in collisions

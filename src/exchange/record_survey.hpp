@@ -97,6 +97,9 @@ class RecordSurvey {
   // Records whose status word is 0, whatever they hold.
   int32_t in_use() const;
 
+  // The free records, ascending.
+  std::vector<int16_t> FreeRecords() const;
+
   // Every scientific-name key held by more than one record, in the order of
   // the first record of each that is left out.
   std::vector<Collision> Collisions() const;

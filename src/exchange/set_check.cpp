@@ -36,7 +36,13 @@ class Answer {
     result_.problems.push_back(line);
     if (!mended) ++result_.not_mended;
   }
+  // The lines of another answer, after these.
+  void Append(const SetCheckResult& other) {
+    result_.problems.insert(result_.problems.end(), other.problems.begin(), other.problems.end());
+    result_.not_mended += other.not_mended;
+  }
   std::string Text(std::string_view cp437) const { return Cp437ForTerminal(cp437, utf8_); }
+  bool utf8() const { return utf8_; }
   SetCheckStop& stop() { return result_.stop; }
 
  private:
@@ -67,6 +73,7 @@ class Findings {
 void Release(DataFile& f) {
   if (f.file) f.file->Close();
   f.file.reset();
+  f.bulk.reset();
 }
 
 // A part of a record at the end of a data file is made a whole record by the
@@ -196,6 +203,8 @@ void CheckIndex(std::string_view file_name, bool sci, const RecordSurvey& survey
     return;
   }
   CheckSize(ix.pages, label, false, answer);
+  // The whole tree is walked twice (its shape, then its keys): read once.
+  LoadIndexPages(ix);
   std::vector<std::string> tree = CheckIndexTree(ix, record_count);
   // The tree's lines quote the keys of its pages, which may be any bytes.
   for (const std::string& line : tree) answer.Add(label + ": " + answer.Text(line), true);
@@ -267,12 +276,14 @@ SetCheckResult CheckSet(std::string_view name, bool utf8) {
     return result;
   }
   CheckSize(data, data_name, true, answer);
-  for (const std::string& line : CheckFreeChainAgainstRecords(data))
-    answer.Add(data_name + ": " + line, true);
-
+  // The records are read once, in large blocks: for the survey and for the
+  // free chain's check, whose findings come first.
+  StartBulkTransfer(data);
   RecordSurvey survey(data.record_count);
-  Findings unreadable(answer, false);
-  Findings codes(answer, false);
+  SetCheckResult of_records;
+  Answer records(of_records, answer.utf8());
+  Findings unreadable(records, false);
+  Findings codes(records, false);
   std::array<uint8_t, edition::RecordBufferSize> buffer{};
   for (int r = 1; r < data.record_count; ++r) {
     const auto n = static_cast<int16_t>(r);
@@ -290,8 +301,11 @@ SetCheckResult CheckSet(std::string_view name, bool utf8) {
       codes.Add(data_name + ": " + which + ": " + DescribeCode(code));
     }
   }
+  for (const std::string& line : CheckFreeChainAgainst(data, survey.FreeRecords()))
+    answer.Add(data_name + ": " + line, true);
   unreadable.Summarise("records that cannot be read");
   codes.Summarise("codes beyond their lists");
+  answer.Append(of_records);
   Findings nameless(answer, false);
   Findings empty(answer, true);
   for (int r = 1; r < data.record_count; ++r) {

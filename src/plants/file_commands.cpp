@@ -76,6 +76,7 @@ void ResetFileSet() {
   // not a close.
   ResetPageCache();
   fs.Data.file.reset();
+  fs.Data.bulk.reset();
   fs.SciIndex.pages.file.reset();
   fs.ComIndex.pages.file.reset();
   fs.OpenName.Clear();

@@ -61,7 +61,14 @@ int OpenSetFiles(FileSet& fs, std::string_view base) {
   return 0;
 }
 
+void FlushSetFiles(FileSet& fs) {
+  FlushDataFile(fs.Data);
+  FlushIndexFile(fs.SciIndex);
+  FlushIndexFile(fs.ComIndex);
+}
+
 void CloseSetFiles(FileSet& fs) {
+  FlushSetFiles(fs);
   CloseDataFile(fs.Data);
   CloseIndexFile(fs.SciIndex);
   CloseIndexFile(fs.ComIndex);

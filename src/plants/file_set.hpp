@@ -51,7 +51,14 @@ int CreateSetFiles(FileSet& fs, std::string_view base);
 // Opens the three files of set base. Returns 0, or the alert number of the
 // file that would not open (7, 6, 5); the files opened before it are closed.
 int OpenSetFiles(FileSet& fs, std::string_view base);
-// Closes the data file, then both indexes, writing their headers.
+// Completes the set on disk: what the data file gathered and its header,
+// then each index's changed pages in page order and its header. This is the
+// one step that finishes a command's writes: every record command ends each
+// change with it, and every whole-file job before it lets the files go, so
+// that a set left between two commands opens consistent, with nothing to
+// rebuild.
+void FlushSetFiles(FileSet& fs);
+// FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);
 
 // A plant's record and its two keys change together, through these three

@@ -1,8 +1,7 @@
 #include "plants/plant_keys.hpp"
 
-#include <string>
-
-#include "ui/strings.hpp"
+#include <array>
+#include <string_view>
 
 namespace kv {
 namespace {
@@ -11,25 +10,45 @@ namespace {
 // characters, in both editions.
 constexpr int kComKeySpan = 35;
 
-std::string Blanks(int n) { return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' '); }
+// A key put together in place, in capitals (a to z only, as UpperCase),
+// cut at the key length: no text is built on the way, as a rebuild makes two
+// keys a plant.
+class KeyText {
+ public:
+  void Append(std::string_view text) {
+    for (char c : text) {
+      if (length_ == edition::MaxKeyLength) return;
+      chars_[static_cast<size_t>(length_++)] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+  }
+  void Blanks(int n) {
+    for (; n > 0 && length_ < edition::MaxKeyLength; --n)
+      chars_[static_cast<size_t>(length_++)] = ' ';
+  }
+  int size() const { return length_; }
+  IndexKey Key() const {
+    return IndexKey(std::string_view(chars_.data(), static_cast<size_t>(length_)));
+  }
 
-IndexKey Finish(const std::string& key) {
-  return IndexKey(UpperCase(std::string_view(key).substr(0, edition::MaxKeyLength)));
-}
+ private:
+  std::array<char, edition::MaxKeyLength> chars_{};
+  int length_ = 0;
+};
 
 }  // namespace
 
 IndexKey MakeSciKey(const PlantRec& rec) {
-  NameFieldView first = NameField(rec, 1);
-  std::string key(first.text);
+  const NameFieldView first = NameField(rec, 1);
+  KeyText key;
+  key.Append(first.text);
   if constexpr (edition::SciNameFieldCount == 2) {
     // The species always starts at the column after a full genus.
-    key += Blanks(first.capacity - static_cast<int>(first.text.size()));
-    key += NameField(rec, 2).text;
+    key.Blanks(first.capacity - static_cast<int>(first.text.size()));
+    key.Append(NameField(rec, 2).text);
   } else {
-    key += Blanks(edition::MaxKeyLength - static_cast<int>(key.size()));
+    key.Blanks(edition::MaxKeyLength - key.size());
   }
-  return Finish(key);
+  return key.Key();
 }
 
 IndexKey MakeComKey(std::string_view name) {
@@ -41,16 +60,16 @@ IndexKey MakeComKey(std::string_view name) {
   int p = n;
   while (p > 1 && s[p - 1] != ' ') --p;
 
-  std::string key;
+  KeyText key;
   if (p > 1) {
-    key += s.substr(p);  // the last word; empty after a trailing blank
-    key += Blanks(kComKeySpan - n);
-    key += s.substr(0, p);  // the leading words and their blank
+    key.Append(s.substr(p));  // the last word; empty after a trailing blank
+    key.Blanks(kComKeySpan - n);
+    key.Append(s.substr(0, p));  // the leading words and their blank
   } else {
-    key += s;
-    key += Blanks(kComKeySpan - n);
+    key.Append(s);
+    key.Blanks(kComKeySpan - n);
   }
-  return Finish(key);
+  return key.Key();
 }
 
 }  // namespace kv

@@ -26,9 +26,24 @@ void PutString(RecordBytes& out, int offset, int capacity, std::string_view text
   std::copy_n(text.data(), n, out.begin() + offset + 1);
 }
 
-std::string_view GetString(const RecordBytes& in, int offset, int capacity) {
+std::string_view GetString(const uint8_t* in, int offset, int capacity) {
   int n = std::min<int>(in[offset], capacity);
-  return std::string_view(reinterpret_cast<const char*>(in.data()) + offset + 1, n);
+  return std::string_view(reinterpret_cast<const char*>(in) + offset + 1, n);
+}
+
+// Decodes a whole stored record.
+PlantRec DecodeWhole(const uint8_t* in) {
+  PlantRec rec;
+  rec.Status = GetInt16LE(in + edition::StatusOffset);
+  for (int i = 1; i <= 3; ++i) {
+    SetNameField(rec, i, GetString(in, edition::NameFieldOffset[i], edition::NameFieldSize[i]));
+  }
+  std::copy_n(in + edition::CritOffset, edition::CritCount, rec.Crit.begin());
+  std::copy_n(in + edition::UsesOffset, edition::UsesCount, rec.Uses.begin());
+  for (int line = 0; line < edition::NoteCount; ++line) {
+    rec.Notes[line] = GetString(in, NoteOffset(line), edition::NoteSize);
+  }
+  return rec;
 }
 
 }  // namespace
@@ -48,20 +63,18 @@ RecordBytes EncodeRecord(const PlantRec& rec) {
 }
 
 PlantRec DecodeRecord(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= static_cast<size_t>(edition::RecordLength)) return DecodeWhole(bytes.data());
   RecordBytes in{};
-  std::copy_n(bytes.begin(), std::min(bytes.size(), in.size()), in.begin());
+  std::copy_n(bytes.begin(), bytes.size(), in.begin());
+  return DecodeWhole(in.data());
+}
 
-  PlantRec rec;
-  rec.Status = GetInt16LE(in.data() + edition::StatusOffset);
-  for (int i = 1; i <= 3; ++i) {
-    SetNameField(rec, i, GetString(in, edition::NameFieldOffset[i], edition::NameFieldSize[i]));
-  }
-  std::copy_n(in.begin() + edition::CritOffset, edition::CritCount, rec.Crit.begin());
-  std::copy_n(in.begin() + edition::UsesOffset, edition::UsesCount, rec.Uses.begin());
-  for (int line = 0; line < edition::NoteCount; ++line) {
-    rec.Notes[line] = GetString(in, NoteOffset(line), edition::NoteSize);
-  }
-  return rec;
+int16_t StoredStatus(std::span<const uint8_t> bytes) {
+  return GetInt16LE(&bytes[edition::StatusOffset]);
+}
+
+std::string_view StoredNote(std::span<const uint8_t> bytes, int line) {
+  return GetString(bytes.data(), NoteOffset(line), edition::NoteSize);
 }
 
 std::string_view FieldText(const PlantRec& rec, int f) {

@@ -45,6 +45,12 @@ RecordBytes EncodeRecord(const PlantRec& rec);
 // zeros; bytes after the record length are ignored.
 PlantRec DecodeRecord(std::span<const uint8_t> bytes);
 
+// Parts of a stored record read straight from its bytes (RecordLength of
+// them), for scans that look at one part of every record: the status word
+// (0 in a live record), and note line 0..2, cut to the line's size.
+int16_t StoredStatus(std::span<const uint8_t> bytes);
+std::string_view StoredNote(std::span<const uint8_t> bytes, int line);
+
 // The text of a name field (1..3) or note line (32..34); empty for any other
 // field.
 std::string_view FieldText(const PlantRec& rec, int f);

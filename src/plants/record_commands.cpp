@@ -50,6 +50,8 @@ bool EditUntilConfirmed(PlantRec& rec) {
   for (;;) {
     uint8_t last_crit = 0;
     if (EditRecord(rec, 1, kFormFieldCount, last_crit) == EditEnd::kCancelled) return false;
+    // The question is about the plant as it will be stored.
+    ShowNames(rec);
     int answer = Ask(kPromptIsThisCorrect);
     if (answer == kYes && !RequiredNamesPresent(rec)) {
       ShowAlert(kAlertNamesBlank);
@@ -78,6 +80,7 @@ void AddOnePlant(FileSet& fs) {
     ShowAlert(kAlertPlantExists);
   }
   StorePlant(fs, rec);
+  FlushSetFiles(fs);
 }
 
 // Where a Modify or Delete dialogue stands: the record number of the plant
@@ -165,6 +168,7 @@ void ModifyPlant(FileSet& fs, PlantRec& rec, Place& at) {
 
   RekeyPlant(fs, at.rec_no, before, rec);
   at.key = new_sci;
+  FlushSetFiles(fs);
   // N)ext and L)ast go on from the plant's place in the order.
   if (position_moved) Reposition(fs, at);
 }
@@ -200,6 +204,7 @@ void DeleteShownPlant(FileSet& fs, const PlantRec& rec, Place& at) {
   // KVW removes the key the index led to; KVG the key of the record's names.
   if constexpr (edition::kDeleteKeepsPosition) at.key = MakeSciKey(rec);
   ErasePlant(fs, at.rec_no, at.key, rec);
+  FlushSetFiles(fs);
   ClearFields();
   if constexpr (edition::kDeleteKeepsPosition) {
     // Onto the plant before the deleted one; when it was the first, the

@@ -68,7 +68,9 @@ void WriteHint(int misc_text) {
   screen.ClearToEndOfLine();
 }
 
-bool IsNameField(int f) { return f >= 1 && f <= 3; }
+// Fields 1 to 3 hold the edition's names.
+constexpr int kLastNameField = 3;
+bool IsNameField(int f) { return f >= 1 && f <= kLastNameField; }
 bool IsUseField(int f) { return f >= kFirstUseField && f <= kLastUseField; }
 bool IsCodedField(int f) { return f >= kFirstCritField && f <= kLastUseField; }
 
@@ -238,6 +240,19 @@ void ShowRecord(const PlantRec& rec) {
     } else {
       screen.Write(FieldText(rec, f));
     }
+  }
+  SetMainInk();
+}
+
+void ShowNames(const PlantRec& rec) {
+  Screen& screen = TheScreen();
+  SetInk(Ink::kField);
+  for (int f = 1; f <= kLastNameField; ++f) {
+    const FieldEntry& entry = FieldTable[f];
+    std::string shown(FieldText(rec, f));
+    shown.resize(static_cast<size_t>(entry.Width), ' ');
+    screen.GotoXY(entry.FieldX, entry.FieldY);
+    screen.Write(shown);
   }
   SetMainInk();
 }

@@ -19,6 +19,10 @@ void ShowLabels();
 void ClearFields();
 // Writes the values of rec into the fields; callers clear first.
 void ShowRecord(const PlantRec& rec);
+// Writes the name fields of rec over the whole of each field. The editor
+// leaves a name showing as it was typed, though the record holds it in the
+// letter case the edition stores; this shows what the record holds.
+void ShowNames(const PlantRec& rec);
 // How an edit of the form ended.
 enum class EditEnd { kFinished, kCancelled };
 

@@ -63,6 +63,11 @@ class Console {
   // 30 pages a second during long work).
   virtual void Present(const TextPage4K& page, int cursor_column, int cursor_row, bool urgent) = 0;
 
+  // Shows the page that the last Present passed over for the frame rate,
+  // once its frame is due; called as often as every record of long work, so
+  // it costs next to nothing when no page waits.
+  virtual void ShowPending() {}
+
   // Waits for a key and returns it. Blocks without using the processor.
   virtual KeyPress ReadKey() = 0;
 

@@ -113,6 +113,10 @@ void Screen::Present(bool urgent) {
   if (Console* console = Services().console) console->Present(page_, cursor_x_, cursor_y_, urgent);
 }
 
+void Screen::ShowPending() {
+  if (Console* console = Services().console) console->ShowPending();
+}
+
 std::string Screen::RowBytes(int row, int first_column, int last_column) const {
   std::string out;
   for (int col = first_column; col <= last_column; ++col)

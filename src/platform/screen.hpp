@@ -5,7 +5,8 @@
 // that positions and writing are relative to, a cursor, and a current text
 // attribute. Writing past the region's right edge continues on its next row;
 // writing below its bottom row scrolls the region up. The page is shown by the
-// Console (console.hpp) whenever the program waits for a key.
+// Console (console.hpp) whenever the program waits for a key, and during long
+// work whenever the progress meter moves.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,8 @@ class Screen {
 
   // Shows the page on the console (see Console::Present).
   void Present(bool urgent);
+  // Lets the console show a page it passed over (see Console::ShowPending).
+  void ShowPending();
 
   // The page as 25 lines of UTF-8 text (code page 437 glyphs), for tests and
   // failure reports.

@@ -82,11 +82,31 @@ void ScriptConsole::Type(std::string_view script) {
   for (const KeyPress& key : ParseKeyScript(script)) keys_.push_back(key);
 }
 
-void ScriptConsole::Present(const TextPage4K& page, int cursor_column, int cursor_row, bool) {
+void ScriptConsole::Present(const TextPage4K& page, int cursor_column, int cursor_row,
+                            bool urgent) {
   cursor_column_ = cursor_column;
   cursor_row_ = cursor_row;
   last_page_ = page;
   dump_stale_ = true;
+  if (urgent) return;
+  ++work_frame_count_;
+  work_frames_.push_back(page);
+  if (work_frames_.size() > kKeptFrames) work_frames_.pop_front();
+}
+
+std::vector<std::string> ScriptConsole::WorkFrames() const {
+  std::vector<std::string> frames;
+  Screen shown;
+  for (const TextPage4K& page : work_frames_) {
+    shown.Page() = page;
+    frames.push_back(shown.Dump());
+  }
+  return frames;
+}
+
+void ScriptConsole::ClearWorkFrames() {
+  work_frames_.clear();
+  work_frame_count_ = 0;
 }
 
 const std::string& ScriptConsole::LastDump() const {

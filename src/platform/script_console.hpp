@@ -12,7 +12,9 @@
 //   {{                                      a literal "{"
 // Waiting for a key after the script has run dry throws ScriptExhausted,
 // whose message holds the screen as it was then: the test fails, it never
-// hangs. Bells are counted, and the window titles set are kept in order.
+// hangs. Bells are counted, the window titles set are kept in order, and
+// the pages presented while the program worked (not before a key wait) are
+// kept: what a terminal would have shown during long work.
 #pragma once
 
 #include <deque>
@@ -53,6 +55,13 @@ class ScriptConsole final : public Console {
   // The page as last presented, as text (made when first asked for: a
   // program presents far more often than tests look).
   const std::string& LastDump() const;
+  // The pages presented during work since the last ClearWorkFrames, as text,
+  // oldest first (the last kKeptFrames of them), and how many there were.
+  static constexpr size_t kKeptFrames = 256;
+  std::vector<std::string> WorkFrames() const;
+  const std::deque<TextPage4K>& WorkPages() const { return work_frames_; }
+  int WorkFrameCount() const { return work_frame_count_; }
+  void ClearWorkFrames();
 
   void Present(const TextPage4K& page, int cursor_column, int cursor_row, bool urgent) override;
   KeyPress ReadKey() override;
@@ -79,6 +88,8 @@ class ScriptConsole final : public Console {
   mutable bool dump_stale_ = false;
   int cursor_column_ = 1;
   int cursor_row_ = 1;
+  std::deque<TextPage4K> work_frames_;
+  int work_frame_count_ = 0;
 };
 
 }  // namespace kv

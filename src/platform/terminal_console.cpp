@@ -117,6 +117,7 @@ class TerminalConsole final : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Present(const TextPage4K& page, int cursor_column, int cursor_row, bool urgent) override;
+  void ShowPending() override;
   KeyPress ReadKey() override;
   bool KeyAvailable() override;
   void WaitForKey() override { WaitUntilKey(); }
@@ -408,6 +409,12 @@ void TerminalConsole::Present(const TextPage4K& page, int cursor_column, int cur
   have_page_ = true;
   drawn_ = false;
   if (!urgent && Clock::now() - last_draw_ < kMinFrameInterval) return;
+  Draw();
+}
+
+void TerminalConsole::ShowPending() {
+  if (drawn_ || !have_page_) return;
+  if (Clock::now() - last_draw_ < kMinFrameInterval) return;
   Draw();
 }
 

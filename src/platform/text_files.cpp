@@ -1,12 +1,13 @@
 #include "platform/text_files.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kv {
 
 namespace {
-constexpr size_t kChunk = 4096;
+constexpr size_t kChunk = kTextTransferBytes;
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<BlockFile> file) : file_(std::move(file)) {
@@ -46,15 +47,29 @@ bool TextReader::ReadChar(char* c) {
 bool TextReader::ReadLine(std::string* line, size_t max_length) {
   line->clear();
   if (!Fill()) return false;
-  char c;
-  while (ReadChar(&c)) {
-    if (c == '\n') break;
-    if (c == '\r' && Fill() && buffer_[next_] == '\n') {
-      ++next_;
-      break;
+  // The line is read up to its LF; a CR just before it is part of the line
+  // end, any other CR part of the line.
+  bool cr_held = false;  // a CR at the end of what was kept so far, not kept
+  while (Fill()) {
+    const char* start = buffer_.data() + next_;
+    const size_t available = buffer_.size() - next_;
+    const void* lf = std::memchr(start, '\n', available);
+    const size_t length =
+        lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - start) : available;
+    if (length > 0) {
+      if (cr_held && line->size() < max_length) *line += '\r';
+      cr_held = start[length - 1] == '\r';
+      const size_t take =
+          std::min(length - (cr_held ? 1 : 0), max_length - std::min(max_length, line->size()));
+      line->append(start, take);
     }
-    if (line->size() < max_length) *line += c;
+    next_ += length;
+    if (lf != nullptr) {
+      ++next_;
+      return true;
+    }
   }
+  if (cr_held && line->size() < max_length) *line += '\r';
   return true;
 }
 
@@ -65,11 +80,21 @@ bool TextReader::AtLineEnd() {
 bool TextReader::ReadUpTo(int separator, std::string* text, size_t max_length) {
   text->clear();
   while (Fill()) {
-    const char c = buffer_[next_];
-    if (c == '\r' || c == '\n') return false;
-    ++next_;
-    if (static_cast<unsigned char>(c) == separator) return true;
-    if (text->size() < max_length) *text += c;
+    const char* start = buffer_.data() + next_;
+    const size_t available = buffer_.size() - next_;
+    size_t length = 0;
+    for (; length < available; ++length) {
+      const auto c = static_cast<unsigned char>(start[length]);
+      if (c == '\r' || c == '\n' || c == separator) break;
+    }
+    text->append(start, std::min(length, max_length - std::min(max_length, text->size())));
+    next_ += length;
+    if (length < available) {
+      // The line's end is left where it stands; the separator is taken.
+      if (static_cast<unsigned char>(start[length]) != separator) return false;
+      ++next_;
+      return true;
+    }
   }
   return false;
 }
@@ -93,6 +118,65 @@ void TextReader::NextLine() {
 void TextReader::SkipLine() {
   std::string ignored;
   ReadLine(&ignored, 0);
+}
+
+void TextReader::ReadUntil(char separator, std::string* text, size_t max_length) {
+  text->clear();
+  while (Fill()) {
+    const char* start = buffer_.data() + next_;
+    const size_t available = buffer_.size() - next_;
+    const void* found = std::memchr(start, separator, available);
+    const size_t length =
+        found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - start) : available;
+    text->append(start, std::min(length, max_length - std::min(max_length, text->size())));
+    next_ += length;
+    if (found != nullptr) {
+      ++next_;
+      return;
+    }
+  }
+}
+
+int64_t TextReader::CountLines() {
+  int64_t lines = 0;
+  bool in_line = false;  // bytes read after the last line end
+  while (Fill()) {
+    const char* at = buffer_.data() + next_;
+    const char* end = buffer_.data() + buffer_.size();
+    in_line = true;
+    while (const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at))) {
+      ++lines;
+      at = static_cast<const char*>(lf) + 1;
+      in_line = at < end;
+    }
+    next_ = buffer_.size();
+  }
+  // A last line without its line end is a line too.
+  return lines + (in_line ? 1 : 0);
+}
+
+int64_t TextReader::CountLinesOfAnyEnd() {
+  int64_t lines = 0;
+  bool in_line = false;   // bytes read after the last line end
+  bool after_cr = false;  // the last byte was a CR: an LF now is the same line end
+  while (Fill()) {
+    for (size_t i = next_; i < buffer_.size(); ++i) {
+      const char c = buffer_[i];
+      if (c == '\n') {
+        if (!after_cr) ++lines;
+        after_cr = in_line = false;
+      } else if (c == '\r') {
+        ++lines;
+        after_cr = true;
+        in_line = false;
+      } else {
+        after_cr = false;
+        in_line = true;
+      }
+    }
+    next_ = buffer_.size();
+  }
+  return lines + (in_line ? 1 : 0);
 }
 
 int TextReader::Close() {

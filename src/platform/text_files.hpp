@@ -12,6 +12,7 @@
 // after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@
 #include "platform/files.hpp"
 
 namespace kv {
+
+// Bytes moved by one read or write of a text file: whole import and export
+// texts pass through, so each transfer is large.
+inline constexpr size_t kTextTransferBytes = 256 * 1024;
 
 class TextReader {
  public:
@@ -39,6 +44,13 @@ class TextReader {
   bool ReadLine(std::string* line, size_t max_length);
   // Skips the rest of the current line and its line end.
   void SkipLine();
+  // The bytes up to the next byte equal to separator, which is consumed and
+  // not kept, or up to the end of the file; line ends are bytes like the
+  // others. Kept in *text, cut to max_length; the rest is skipped.
+  void ReadUntil(char separator, std::string* text, size_t max_length);
+  // The lines from here to the end of the file (as ReadLine would deliver
+  // them), counted; the reader is then at its end.
+  int64_t CountLines();
 
   // Lines that end with CR LF, LF or a CR alone:
   // Whether the next byte ends a line (and the file is not at its end).
@@ -52,6 +64,9 @@ class TextReader {
   void ReadRestOfLine(std::string* text, size_t max_length);
   // Skips the rest of the current line and its line end.
   void NextLine();
+  // The lines from here to the end of the file, counted as NextLine steps
+  // over them; the reader is then at its end.
+  int64_t CountLinesOfAnyEnd();
 
   // io::kOk, or the class of the first failure.
   int status() const { return status_; }

@@ -22,6 +22,7 @@ int16_t LoadCriteriaList(FoundList& list) {
   const int16_t records = RecordCount(fs.Data);
   list.nodes.reserve(std::max(0, static_cast<int>(total)));
   int16_t count = 0;
+  StartBulkTransfer(fs.Data);
   for (int16_t n = 1; n < records; ++n) {
     const PlantRec record = ReadPlant(fs, n);
     if (record.Status != 0) continue;
@@ -33,6 +34,7 @@ int16_t LoadCriteriaList(FoundList& list) {
     ++count;
     MoveMeter(count, total, static_cast<char>(Derived().DialPointer));
   }
+  EndBulkTransfer(fs.Data);
   CloseWindow();
   return count;
 }

@@ -1,5 +1,10 @@
 #include "search/notes_scan.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "edition.hpp"
 #include "plants/file_set.hpp"
 #include "platform/screen.hpp"
@@ -18,6 +23,32 @@ namespace {
 constexpr uint16_t kMatchPointer = 1;  // a smiling face
 constexpr uint16_t kStepPointer = 25;  // an arrow down
 
+// The template's note lines in capitals, each looked for in the same line of
+// a record, with the record's line put in capitals on the way: nothing is
+// built per record.
+class NotesProbe {
+ public:
+  explicit NotesProbe(const PlantRec& search_template) {
+    for (int k = 0; k < edition::NoteCount; ++k)
+      wanted_[static_cast<size_t>(k)] = UpperCase(search_template.Notes[k].view());
+  }
+
+  bool Matches(int line, std::string_view note) const {
+    const std::string& wanted = wanted_[static_cast<size_t>(line)];
+    if (wanted.empty()) return false;
+    std::array<char, edition::NoteSize> upper;
+    const size_t n = std::min(note.size(), upper.size());
+    for (size_t i = 0; i < n; ++i) {
+      const char c = note[i];
+      upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    return std::string_view(upper.data(), n).find(wanted) != std::string_view::npos;
+  }
+
+ private:
+  std::array<std::string, edition::NoteCount> wanted_;
+};
+
 }  // namespace
 
 bool TextHolds(std::string_view text, std::string_view wanted) {
@@ -25,10 +56,9 @@ bool TextHolds(std::string_view text, std::string_view wanted) {
 }
 
 bool NotesMatch(const PlantRec& search_template, const PlantRec& record) {
-  for (int k = 0; k < edition::NoteCount; ++k) {
-    if (search_template.Notes[k].empty()) continue;
-    if (TextHolds(record.Notes[k].view(), search_template.Notes[k].view())) return true;
-  }
+  const NotesProbe probe(search_template);
+  for (int k = 0; k < edition::NoteCount; ++k)
+    if (probe.Matches(k, record.Notes[k].view())) return true;
   return false;
 }
 
@@ -47,10 +77,16 @@ void ScanNotes(const PlantRec& search_template, FoundList& list, int32_t& count)
   const int16_t records = RecordCount(fs.Data);
   count = 0;
   int32_t live = 0;
+  StartBulkTransfer(fs.Data);
+  const NotesProbe probe(search_template);
+  std::array<uint8_t, edition::RecordLength> bytes{};
   for (int16_t n = 1; n < records; ++n) {
-    const PlantRec record = ReadPlant(fs, n);
-    if (record.Status != 0) continue;
-    if (NotesMatch(search_template, record)) {
+    ReadRecord(fs.Data, n, bytes);
+    if (StoredStatus(bytes) != 0) continue;
+    bool match = false;
+    for (int k = 0; k < edition::NoteCount && !match; ++k)
+      match = probe.Matches(k, StoredNote(bytes, k));
+    if (match) {
       FoundNode node;
       node.RecNo = n;
       list.nodes.push_back(node);
@@ -61,6 +97,7 @@ void ScanNotes(const PlantRec& search_template, FoundList& list, int32_t& count)
     MoveMeter(live, total, static_cast<char>(Derived().DialPointer));
     if constexpr (edition::kMeterPointerShowsMatches) Derived().DialPointer = kStepPointer;
   }
+  EndBulkTransfer(fs.Data);
   CloseWindow();
 }
 

@@ -45,6 +45,10 @@ void EncodeHeader(const DataFile& f) {
   PutInt16LE(&RecordBuffer[6], f.CountAtClose);
 }
 
+std::array<int16_t, 4> HeaderFields(const DataFile& f) {
+  return {f.FreeHead, f.FreeCount, f.RootPage, f.CountAtClose};
+}
+
 void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
   f.file.reset();
   f.name = std::string(name.substr(0, kMaxFileNameLength));
@@ -54,6 +58,119 @@ void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
   f.RootPage = 0;
   f.CountAtClose = 0;
   f.record_count = 0;
+  f.bulk.reset();
+  f.header_known = false;
+}
+
+size_t Length(const DataFile& f) { return static_cast<size_t>(f.record_length); }
+
+// Records in one block transfer of f.
+int BlockRecords(const DataFile& f) { return std::max(1, kTransferBytes / f.record_length); }
+
+uint8_t* RecordIn(const DataFile& f, RecordBlock& block, int n) {
+  return block.bytes.data() + static_cast<size_t>(n - block.first) * Length(f);
+}
+
+// Copies record n from the bulk buffers when they hold it.
+bool ReadBuffered(const DataFile& f, int16_t n, uint8_t* out) {
+  if (f.bulk == nullptr) return false;
+  for (RecordBlock* block : {&f.bulk->gathered, &f.bulk->ahead}) {
+    if (block->Holds(n)) {
+      std::copy_n(RecordIn(f, *block, n), Length(f), out);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads a block of records from n into the read-ahead buffer; false when
+// there is no block to read (the last record) or the read failed, and then
+// the caller reads the one record and reports what it meets.
+bool ReadAhead(const DataFile& f, int16_t n) {
+  RecordBlock& ahead = f.bulk->ahead;
+  const RecordBlock& gathered = f.bulk->gathered;
+  // Gathered records are not in the file yet.
+  const int end = gathered.count > 0 ? gathered.first : f.record_count;
+  const int count = std::min(BlockRecords(f), end - n);
+  ahead.count = 0;
+  if (count < 2) return false;
+  ahead.bytes.resize(static_cast<size_t>(count) * Length(f));
+  if (f.file->ReadAt(OffsetOf(f, n), ahead.bytes.data(), ahead.bytes.size()) != io::kOk)
+    return false;
+  ahead.first = n;
+  ahead.count = count;
+  return true;
+}
+
+// Keeps the read-ahead copy of records [first, first + count) as just written.
+void UpdateAhead(const DataFile& f, int first, int count, const uint8_t* bytes) {
+  if (f.bulk == nullptr) return;
+  RecordBlock& ahead = f.bulk->ahead;
+  const int from = std::max(first, static_cast<int>(ahead.first));
+  const int to = std::min(first + count, ahead.first + ahead.count);
+  if (from >= to) return;
+  std::copy_n(bytes + static_cast<size_t>(from - first) * Length(f),
+              static_cast<size_t>(to - from) * Length(f), RecordIn(f, ahead, from));
+}
+
+// Writes records [first, first + count) in one transfer; a failure is
+// reported for the first record that fails when written on its own. When
+// the records are appended at the end of the file (appending), those that
+// the failed transfer put wholly into the file before it stopped (a disk
+// that filled part-way) stay, and the report names the first that did not.
+void WriteRun(DataFile& f, int first, int count, const uint8_t* bytes, bool appending = false) {
+  const int code = f.file->WriteAt(OffsetOf(f, static_cast<int16_t>(first)), bytes,
+                                   static_cast<size_t>(count) * Length(f));
+  if (code != io::kOk) {
+    if (count == 1) Check(f, static_cast<int16_t>(first), code);
+    int from = 0;
+    int64_t size = 0;
+    if (appending && f.file->Size(&size) == io::kOk)
+      from = static_cast<int>(std::clamp<int64_t>(size / f.record_length - first, 0, count - 1));
+    for (int i = from; i < count; ++i) {
+      const auto n = static_cast<int16_t>(first + i);
+      Check(f, n,
+            f.file->WriteAt(OffsetOf(f, n), bytes + static_cast<size_t>(i) * Length(f), Length(f)));
+    }
+  }
+  UpdateAhead(f, first, count, bytes);
+}
+
+void WriteGathered(DataFile& f) {
+  if (f.bulk == nullptr || f.bulk->gathered.count == 0) return;
+  RecordBlock& gathered = f.bulk->gathered;
+  const int first = gathered.first;
+  const int count = gathered.count;
+  // Emptied first: a failure ends the program, and nothing is written twice.
+  gathered.count = 0;
+  WriteRun(f, first, count, gathered.bytes.data(), /*appending=*/true);
+}
+
+// Adds record n to the gathered appends when it continues them at the end
+// of the file; false when it must be written on its own.
+bool Gather(DataFile& f, int16_t n, const uint8_t* bytes) {
+  if (f.bulk == nullptr) return false;
+  RecordBlock& gathered = f.bulk->gathered;
+  if (gathered.Holds(n)) {
+    std::copy_n(bytes, Length(f), RecordIn(f, gathered, n));
+    return true;
+  }
+  const bool continues =
+      gathered.count > 0 ? n == gathered.first + gathered.count : n == f.record_count - 1;
+  if (!continues) return false;
+  if (gathered.count == 0) gathered.first = n;
+  gathered.bytes.resize(static_cast<size_t>(gathered.count + 1) * Length(f));
+  ++gathered.count;
+  std::copy_n(bytes, Length(f), RecordIn(f, gathered, n));
+  if (gathered.count >= BlockRecords(f)) WriteGathered(f);
+  return true;
+}
+
+void WriteHeader(DataFile& f) {
+  EncodeHeader(f);
+  Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), Length(f)));
+  f.header_on_disk = HeaderFields(f);
+  f.header_known = true;
 }
 
 }  // namespace
@@ -95,8 +212,7 @@ void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length) {
   }
   Check(f, 0, code);
   f.record_count = 1;
-  EncodeHeader(f);
-  Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), static_cast<size_t>(record_length)));
+  WriteHeader(f);
   LastOpOK = true;
 }
 
@@ -120,6 +236,10 @@ void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length) {
   f.FreeCount = GetInt16LE(&RecordBuffer[2]);
   f.RootPage = GetInt16LE(&RecordBuffer[4]);
   f.CountAtClose = GetInt16LE(&RecordBuffer[6]);
+  f.header_on_disk = HeaderFields(f);
+  f.header_known =
+      std::all_of(RecordBuffer.begin() + kHeaderLength, RecordBuffer.begin() + record_length,
+                  [](uint8_t b) { return b == 0; });
   int64_t size = 0;
   Check(f, 0, f.file->Size(&size));
   int64_t count = size / record_length;
@@ -129,21 +249,41 @@ void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length) {
   LastOpOK = true;
 }
 
-void CloseDataFile(DataFile& f) {
+void FlushDataFile(DataFile& f) {
   CheckOpen(f, 0);
+  WriteGathered(f);
   f.CountAtClose = f.record_count;
-  EncodeHeader(f);
-  Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), static_cast<size_t>(f.record_length)));
+  // Rewriting the header the file already holds would change no byte.
+  if (!f.header_known || f.header_on_disk != HeaderFields(f)) WriteHeader(f);
+}
+
+void CloseDataFile(DataFile& f) {
+  FlushDataFile(f);
+  f.bulk.reset();
   int code = f.file->Close();
   f.file.reset();
   Check(f, 0, code);
 }
 
+void StartBulkTransfer(DataFile& f) {
+  CheckOpen(f, 0);
+  if (f.bulk == nullptr) f.bulk = std::make_unique<BulkBuffers>();
+}
+
+void EndBulkTransfer(DataFile& f) {
+  if (f.bulk == nullptr) return;
+  CheckOpen(f, 0);
+  WriteGathered(f);
+  f.bulk.reset();
+}
+
 void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   CheckOpen(f, n);
-  if (buffer.size() < static_cast<size_t>(f.record_length) || n < 1) FailIO(f, n, io::kOther);
+  if (buffer.size() < Length(f) || n < 1) FailIO(f, n, io::kOther);
   if (n >= f.record_count) FailIO(f, n, io::kReadError);
-  Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length)));
+  if (ReadBuffered(f, n, buffer.data())) return;
+  if (f.bulk != nullptr && ReadAhead(f, n) && ReadBuffered(f, n, buffer.data())) return;
+  Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), Length(f)));
 }
 
 void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer) {
@@ -151,14 +291,28 @@ void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer) {
   const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(f.record_length);
   if (count < 1 || buffer.size() < bytes || n < 1) FailIO(f, n, io::kOther);
   if (n + count > f.record_count) FailIO(f, f.record_count, io::kReadError);
+  // Records gathered in bulk transfer are not in the file yet.
+  if (f.bulk != nullptr && f.bulk->gathered.count > 0 && n + count > f.bulk->gathered.first)
+    WriteGathered(f);
   Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), bytes));
 }
 
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer) {
   CheckOpen(f, n);
-  if (buffer.size() < static_cast<size_t>(f.record_length) || n < 1 || n >= f.record_count)
-    FailIO(f, n, io::kOther);
-  Check(f, n, f.file->WriteAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length)));
+  if (buffer.size() < Length(f) || n < 1 || n >= f.record_count) FailIO(f, n, io::kOther);
+  if (Gather(f, n, buffer.data())) return;
+  WriteRun(f, n, 1, buffer.data());
+}
+
+void WriteRecords(DataFile& f, int16_t first, int count, std::span<const uint8_t> bytes) {
+  CheckOpen(f, first);
+  if (count < 1 || bytes.size() < static_cast<size_t>(count) * Length(f) || first < 1 ||
+      first + count > f.record_count)
+    FailIO(f, first, io::kOther);
+  // Records still gathered would later overwrite these: they go first.
+  if (f.bulk != nullptr && f.bulk->gathered.count > 0 && first + count > f.bulk->gathered.first)
+    WriteGathered(f);
+  WriteRun(f, first, count, bytes.data());
 }
 
 void AllocateRecord(DataFile& f, int16_t& n) {
@@ -214,9 +368,11 @@ bool FreeCountPossible(const DataFile& f) {
 
 int TryReadRecord(const DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   if (f.file == nullptr) return io::kNotOpen;
-  if (n < 0 || n >= f.record_count || buffer.size() < static_cast<size_t>(f.record_length))
-    return io::kReadError;
-  return f.file->ReadAt(OffsetOf(f, n), buffer.data(), static_cast<size_t>(f.record_length));
+  if (n < 0 || n >= f.record_count || buffer.size() < Length(f)) return io::kReadError;
+  if (n > 0 && ReadBuffered(f, n, buffer.data())) return io::kOk;
+  if (n > 0 && f.bulk != nullptr && ReadAhead(f, n) && ReadBuffered(f, n, buffer.data()))
+    return io::kOk;
+  return f.file->ReadAt(OffsetOf(f, n), buffer.data(), Length(f));
 }
 
 std::vector<std::string> CheckFreeChain(const DataFile& f, std::vector<int16_t>* chain) {

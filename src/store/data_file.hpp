@@ -16,8 +16,9 @@
 // in use keeps its first 16-bit word at 0, which is how scans skip freed
 // records.
 //
-// While a file is open its header lives in the handle; it is written only by
-// CloseDataFile. Every file operation classifies the platform's answer into
+// While a file is open its header lives in the handle; it is written by
+// FlushDataFile and CloseDataFile (only when it differs from what the file
+// holds). Every file operation classifies the platform's answer into
 // LastIOCode and calls CheckIO, which stops the program with the engine's
 // three-line report on any unexpected error. Create and open report the
 // expected failures (access denied; for open also file not found) through
@@ -29,6 +30,14 @@
 // the report (class 255; 153 for a record past the end), never a wild access.
 // Record numbers stay within 1 to 32,766: the engine refuses to hand out
 // 32,767.
+//
+// Each record operation is one transfer of one record, except while a handle
+// is in bulk transfer (StartBulkTransfer to EndBulkTransfer), as the
+// whole-file work runs: a read of a record not in hand then reads ahead a
+// block of about kTransferBytes from it, and records appended at the end of
+// the file are gathered and written a block at a time. Reads always see the
+// latest writes. A block transfer that fails is done again record by record,
+// so that the report names the record that failed.
 #pragma once
 
 #include <array>
@@ -51,6 +60,24 @@ inline constexpr int kMaxRecordCount = 32767;
 // Smallest record length: the header's four fields.
 inline constexpr int kHeaderLength = 8;
 
+// Bytes moved by one transfer of whole-file work.
+inline constexpr int kTransferBytes = 256 * 1024;
+
+// Consecutive records [first, first + count) held in memory.
+struct RecordBlock {
+  int16_t first = 0;
+  int count = 0;
+  std::vector<uint8_t> bytes;
+
+  bool Holds(int n) const { return n >= first && n < first + count; }
+};
+
+// The buffers of a handle in bulk transfer.
+struct BulkBuffers {
+  RecordBlock ahead;     // records read ahead, kept up to date by every write
+  RecordBlock gathered;  // records appended and not written yet: the file's end
+};
+
 // The handle of one open file.
 struct DataFile {
   std::unique_ptr<BlockFile> file;  // null when not open
@@ -60,7 +87,12 @@ struct DataFile {
   int16_t FreeCount = 0;
   int16_t RootPage = 0;
   int16_t CountAtClose = 0;
-  int16_t record_count = 0;  // records in the file, header included
+  int16_t record_count = 0;           // records in the file, header included
+  std::unique_ptr<BulkBuffers> bulk;  // null: one transfer per record
+  // The four header fields as the file holds them, when known (the header
+  // record read or written with nothing but zeros after them).
+  std::array<int16_t, 4> header_on_disk{};
+  bool header_known = false;
 };
 
 // Engine-wide state, one copy for every open file.
@@ -78,8 +110,17 @@ void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length);
 // file, or one another program holds open); LastIOCode tells which.
 // RecordCount is the file size divided by L.
 void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length);
-// Writes the header (CountAtClose := RecordCount) and closes the file.
+// Writes what bulk transfer gathered, then the header (CountAtClose :=
+// RecordCount) when the file does not already hold it; the file stays open
+// and is complete on disk.
+void FlushDataFile(DataFile& f);
+// FlushDataFile, then closes the file.
 void CloseDataFile(DataFile& f);
+
+// Whole-file work: reads ahead and gathers appends in blocks until
+// EndBulkTransfer, which writes what is gathered and drops the buffers.
+void StartBulkTransfer(DataFile& f);
+void EndBulkTransfer(DataFile& f);
 
 // Read and write record n (L bytes; the buffer must hold at least L).
 void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer);
@@ -88,6 +129,9 @@ void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer);
 // ReadRecord for each of them.
 void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer);
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer);
+// Writes count consecutive records from first (count * L bytes of bytes) in
+// one transfer; each must lie within the file's records.
+void WriteRecords(DataFile& f, int16_t first, int count, std::span<const uint8_t> bytes);
 // The record number for a new record: the head of the free chain, else the
 // next record at the end of the file (nothing is written). A chain that names
 // a record in use, or whose link leads outside the file, is damage: the
@@ -115,7 +159,8 @@ void CheckIO(const DataFile& f, int16_t n);
 
 // Reads record n without the error policy, for checkers that must describe
 // damage rather than stop at it. Answers an io:: class; a record number
-// outside the file is io::kReadError.
+// outside the file is io::kReadError. A handle in bulk transfer reads ahead
+// (its buffers are a cache, refilled through a const handle too).
 int TryReadRecord(const DataFile& f, int16_t n, std::span<uint8_t> buffer);
 
 // Walks the free chain of an open file and describes every problem found: a

@@ -16,15 +16,23 @@
 //   offset 4  1 byte           KeyLen, 0 to KeyLength
 //   offset 5  KeyLength bytes  the key; only the first KeyLen are meaningful
 // All 16 item slots are always written: the slots after ItemCount, and the
-// key bytes after KeyLen, as zeros, so that the same tree gives the same bytes.
-// Neither KeyLength nor whether duplicates are allowed is stored in the file.
+// key bytes after KeyLen, as zeros, so that the same tree gives the same
+// bytes whatever the cache held. Neither KeyLength nor whether duplicates
+// are allowed is stored in the file.
 //
-// The cache has five slots shared by all open indexes, identified by (owner
-// handle, page number) and reused least recently used first. Changed pages are
-// written when their slot is reused or their index is closed. A page read from
-// disk is checked before use: more than 16 items, a key longer than the
-// index's key length, a data record number below 1 or a negative child stops
-// the program with the engine's report (class 255, the page number as record).
+// The page cache is shared by all open indexes. Its size is a parameter of
+// SetPageCacheSlots: the program's default holds both trees of the largest set
+// (so a whole-file job reads and writes each page once), and tests pin five
+// slots to watch eviction. A page is found through a page-to-slot table of
+// its index, and slots are reused least recently used first (an exact LRU,
+// kept as a list). Page numbers come only from the allocation order and the
+// free chain, so the files hold the same bytes whatever the cache's size.
+// Changed pages are written when their slot is reused, and when their index
+// is flushed or closed, then all of them in page order, consecutive pages in
+// one transfer. A page read from disk is checked before use: more than 16
+// items, a key longer than the index's key length, a data record number
+// below 1 or a negative child stops the program with the engine's report
+// (class 255, the page number as record).
 #pragma once
 
 #include <array>
@@ -32,6 +40,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "edition.hpp"
 #include "platform/pstr.hpp"
@@ -44,7 +54,11 @@ inline constexpr int kOrder = 8;
 // A split makes two pages of kOrder items and a merge one full page.
 static_assert(kPageCapacity == 2 * kOrder);
 inline constexpr int kPathLength = 5;
-inline constexpr int kCacheSize = 5;
+// Slots of the page cache as the program runs it: both trees of a full set
+// (32,766 keys, at worst half-full pages) fit, a few megabytes.
+inline constexpr int kPageCacheSlots = 10'000;
+// The cache of the file format's first design, which tests pin.
+inline constexpr int kFewestCacheSlots = 5;
 inline constexpr int MaxKeyLength = edition::MaxKeyLength;
 
 // Bytes of one page on disk for an index of the given key length.
@@ -94,34 +108,60 @@ struct IndexFile {
   // Entries 1 to kPathLength (entry 0 unused): entry 1 is the root, entry
   // PathDepth the page of the current item.
   std::array<KeyPathEntry, kPathLength + 1> KeyPath{};
+  // Page number -> cache slot that may hold it (checked against the slot's
+  // owner and page number before use); -1 for none.
+  std::vector<int32_t> slot_of;
 };
 
 struct CacheSlot {
-  IndexPage Page;
-  IndexFile* Owner = nullptr;
+  IndexFile* Owner = nullptr;  // none: the slot is free
   int16_t PageNo = 0;
   bool Dirty = false;
+  IndexPage Page;
+};
+
+// A slot's place in the use order: the next older and newer slot in use, -1
+// at either end.
+struct UseLink {
+  int32_t older = -1;
+  int32_t newer = -1;
 };
 
 struct PageCache {
-  std::array<CacheSlot, kCacheSize> Slots;  // slot s is Slots[s - 1]
-  std::array<int, kCacheSize> UseOrder{};   // slot numbers, least recently used first
+  // Reserved to the cache's size at its first use and grown as pages come
+  // in, so that a slot never moves while the program holds its page.
+  std::vector<CacheSlot> Slots;
+  std::vector<UseLink> links;  // one per slot, apart from the pages to stay compact
+  int capacity = kPageCacheSlots;
+  int32_t oldest = -1;  // the slot in use least recently used, -1 when none
+  int32_t newest = -1;
+  std::vector<int32_t> free_slots;  // slots given up by a close or a release
 };
 
 PageCache& ThePageCache();
 
-// Empties every slot; UseOrder 1, 2, 3, 4, 5.
+// Empties every slot; the cache keeps its size.
 void ResetPageCache();
-// ResetPageCache and ResetDataFileEngine: the engine as at start-up.
+// Empties the cache and gives it room for slots pages (at least five).
+void SetPageCacheSlots(int slots);
+// The cache emptied at its program's size, and ResetDataFileEngine: the
+// engine as at start-up.
 void ResetFileEngine();
 
 // Creates (or replaces) an empty index; LastOpOK tells whether it was created.
 void CreateIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates);
 // Opens an existing index; LastOpOK false when the file does not exist.
 void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates);
-// Writes the index's changed pages and its header, forgets its cached pages
-// (other indexes' pages stay) and closes the file.
+// Writes the index's changed pages in page order and its header; the index
+// is then complete on disk, its pages stay cached.
+void FlushIndexFile(IndexFile& ix);
+// FlushIndexFile, forgets the index's cached pages (other indexes' pages
+// stay) and closes the file.
 void CloseIndexFile(IndexFile& ix);
+// Reads every page of the index that the cache has room for, in large
+// blocks, for work that walks the whole tree; a page that does not decode is
+// left to be read (and reported) when the tree reaches it.
+void LoadIndexPages(IndexFile& ix);
 
 // The cached page pageNo of ix, read from disk if needed.
 IndexPage& FetchPage(IndexFile& ix, int16_t page_no);
@@ -142,5 +182,9 @@ std::string UnpackPage(std::span<const uint8_t> bytes, int key_length, IndexPage
 
 // The slot holding page pageNo of ix, or null; for checkers and tests.
 const CacheSlot* FindCachedPage(const IndexFile& ix, int16_t page_no);
+
+// The (index, page number) of the cached pages from least to most recently
+// used; for tests.
+std::vector<std::pair<const IndexFile*, int16_t>> CachedPagesByUse();
 
 }  // namespace kv

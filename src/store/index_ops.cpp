@@ -1,6 +1,7 @@
 #include "store/index_ops.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv {
 
@@ -26,6 +27,11 @@ struct Search {
 Search SearchPage(const IndexFile& ix, const IndexPage& page, int16_t page_no, const IndexKey& key,
                   int16_t rec_no) {
   if (page.ItemCount == 0) BadPage(ix, page_no);
+  // The halving visits items far apart: asking for all of them at once
+  // lets their memory come in together rather than one visit at a time.
+  const char* begin = reinterpret_cast<const char*>(&page.Item(1));
+  const char* end = reinterpret_cast<const char*>(&page.Item(page.ItemCount) + 1);
+  for (const char* at = begin; at < end; at += 64) __builtin_prefetch(at);
   int l = 1;
   int r = page.ItemCount;
   int m = 0;
@@ -80,8 +86,17 @@ void Locate(IndexFile& ix, int16_t& rec_no, IndexKey& key) {
   }
 }
 
-void Move(IndexPage& to, int to_i, const IndexPage& from, int from_i) {
-  to.Item(to_i) = from.Item(from_i);
+// Items first..last of from to to, from item at on; the ranges may overlap
+// within one page.
+void MoveItems(IndexPage& to, int at, const IndexPage& from, int first, int last) {
+  if (last < first) return;
+  const IndexItem* begin = &from.Item(first);
+  const IndexItem* end = begin + (last - first + 1);
+  IndexItem* out = &to.Item(at);
+  if (out > begin && out < end)
+    std::copy_backward(begin, end, out + (last - first + 1));
+  else
+    std::copy(begin, end, out);
 }
 
 // Insert-into(P): answers whether an item passes up; that item is left in up.
@@ -107,7 +122,7 @@ bool InsertInto(IndexFile& ix, int16_t p, int depth, int16_t rec_no, const Index
   const int r = s.r;
   IndexPage& page = FetchPage(ix, p);
   if (page.ItemCount < kPageCapacity) {
-    for (int i = page.ItemCount; i >= r + 1; --i) Move(page, i + 1, page, i);
+    MoveItems(page, r + 2, page, r + 1, page.ItemCount);
     page.Item(r + 1) = up;
     ++page.ItemCount;
     MarkPageDirty(page);
@@ -121,18 +136,18 @@ bool InsertInto(IndexFile& ix, int16_t p, int depth, int16_t rec_no, const Index
   IndexItem pass;
   if (r < kOrder) {
     pass = page.Item(kOrder);
-    for (int i = kOrder + 1; i <= kPageCapacity; ++i) Move(q, i - kOrder, page, i);
-    for (int i = kOrder - 1; i >= r + 1; --i) Move(page, i + 1, page, i);
+    MoveItems(q, 1, page, kOrder + 1, kPageCapacity);
+    MoveItems(page, r + 2, page, r + 1, kOrder - 1);
     page.Item(r + 1) = up;
   } else if (r == kOrder) {
     pass = up;
-    for (int i = kOrder + 1; i <= kPageCapacity; ++i) Move(q, i - kOrder, page, i);
+    MoveItems(q, 1, page, kOrder + 1, kPageCapacity);
   } else {
     const int r2 = r - kOrder;
     pass = page.Item(kOrder + 1);
-    for (int i = kOrder + 2; i <= r; ++i) Move(q, i - (kOrder + 1), page, i);
+    MoveItems(q, 1, page, kOrder + 2, r);
     q.Item(r2) = up;
-    for (int i = r + 1; i <= kPageCapacity; ++i) Move(q, i - kOrder, page, i);
+    MoveItems(q, r2 + 1, page, r + 1, kPageCapacity);
   }
   page.ItemCount = kOrder;
   q.ItemCount = kOrder;
@@ -163,20 +178,20 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     q.Item(kOrder) = p.Item(r);
     q.Item(kOrder).Child = s.LeftChild;
     if (k > 0) {
-      for (int i = 1; i <= k - 1; ++i) Move(q, kOrder + i, s, i);
+      MoveItems(q, kOrder + 1, s, 1, k - 1);
       IndexItem middle = s.Item(k);
       s.LeftChild = middle.Child;
       middle.Child = s_no;
       p.Item(r) = middle;
-      for (int i = k + 1; i <= s.ItemCount; ++i) Move(s, i - k, s, i);
+      MoveItems(s, 1, s, k + 1, s.ItemCount);
       s.ItemCount = static_cast<uint8_t>(s.ItemCount - k);
       q.ItemCount = static_cast<uint8_t>(kOrder - 1 + k);
       too_small = false;
       MarkPageDirty(s);
     } else {
       // S holds kOrder items: Q, the separator and S fill one page.
-      for (int i = 1; i <= kOrder; ++i) Move(q, kOrder + i, s, i);
-      for (int i = r + 1; i <= p.ItemCount; ++i) Move(p, i - 1, p, i);
+      MoveItems(q, kOrder + 1, s, 1, kOrder);
+      MoveItems(p, r, p, r + 1, p.ItemCount);
       q.ItemCount = kPageCapacity;
       --p.ItemCount;
       ReleasePage(s);
@@ -192,11 +207,11 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     int n = s.ItemCount + 1;
     const int k = (n - kOrder) / 2;
     if (k > 0) {
-      for (int i = kOrder - 1; i >= 1; --i) Move(q, i + k, q, i);
+      MoveItems(q, 1 + k, q, 1, kOrder - 1);
       q.Item(k) = p.Item(r);
       q.Item(k).Child = q.LeftChild;
       n -= k;
-      for (int i = 1; i <= k - 1; ++i) Move(q, i, s, n + i);
+      MoveItems(q, 1, s, n + 1, n + k - 1);
       q.LeftChild = s.Item(n).Child;
       p.Item(r) = s.Item(n);
       p.Item(r).Child = q_no;
@@ -207,7 +222,7 @@ void Rebalance(IndexFile& ix, int16_t p_no, int16_t q_no, int r, bool& too_small
     } else {
       s.Item(kOrder + 1) = p.Item(r);
       s.Item(kOrder + 1).Child = q.LeftChild;
-      for (int i = 1; i <= kOrder - 1; ++i) Move(s, kOrder + 1 + i, q, i);
+      MoveItems(s, kOrder + 2, q, 1, kOrder - 1);
       s.ItemCount = kPageCapacity;
       --p.ItemCount;
       ReleasePage(q);
@@ -257,7 +272,7 @@ void RemoveFrom(IndexFile& ix, int16_t p, int depth, int16_t& rec_no, const Inde
   if (s.match) {
     rec_no = page.Item(s.m).DataRecord;
     if (x == 0) {
-      for (int i = s.m + 1; i <= page.ItemCount; ++i) Move(page, i - 1, page, i);
+      MoveItems(page, s.m, page, s.m + 1, page.ItemCount);
       --page.ItemCount;
       too_small = page.ItemCount < kOrder;
       MarkPageDirty(page);
@@ -274,12 +289,10 @@ void RemoveFrom(IndexFile& ix, int16_t p, int depth, int16_t& rec_no, const Inde
 }  // namespace
 
 int CompareKeys(const IndexKey& k1, const IndexKey& k2, int16_t r1, int16_t r2, bool duplicates) {
+  // memcmp compares as unsigned bytes, the key order's own.
   const int n = std::min(k1.size(), k2.size());
-  for (int i = 0; i < n; ++i) {
-    auto a = static_cast<uint8_t>(k1[i]);
-    auto b = static_cast<uint8_t>(k2[i]);
-    if (a != b) return a > b ? 1 : -1;
-  }
+  const int c = std::memcmp(k1.view().data(), k2.view().data(), static_cast<size_t>(n));
+  if (c != 0) return c > 0 ? 1 : -1;
   if (k1.size() != k2.size()) return k1.size() > k2.size() ? 1 : -1;
   // Computed in full width: record numbers far apart must not wrap.
   return duplicates ? static_cast<int>(r1) - static_cast<int>(r2) : 0;

@@ -80,6 +80,9 @@ void StartMeter(std::string_view title) {
   screen.Write(MeterScaleLine());
   screen.GotoXY(g.Origin, g.LabelRow);
   screen.Write(MeterLabelLine());
+  // The meter is the only sign of life during the work: the terminal gets
+  // it now, not at the next key wait.
+  screen.Present(false);
 }
 
 void MoveMeter(int32_t current, int32_t total, char pointer) {
@@ -95,7 +98,11 @@ void MoveMeter(int32_t current, int32_t total, char pointer) {
   int last_column = r.X2 - r.X1 + 1;
   int x = static_cast<int>(std::clamp(g.Origin + steps, 1.0, static_cast<double>(last_column)));
   int old_x = screen.WhereX();
-  if (old_x == x) return;
+  if (old_x == x) {
+    // A frame the console passed over for its rate is shown once it is due.
+    screen.ShowPending();
+    return;
+  }
   HideCursor();
   screen.GotoXY(x, g.PointerRow);
   screen.Write(pointer);
@@ -103,6 +110,8 @@ void MoveMeter(int32_t current, int32_t total, char pointer) {
   screen.Write(' ');
   screen.GotoXY(x, g.PointerRow);
   if (x == g.Origin + kPointerSteps) RestoreCursor();
+  // Each step to the terminal, as often as its frame rate allows.
+  screen.Present(false);
 }
 
 void HideCursor() { Services().console->SetCursorShape(kCursorHidden); }

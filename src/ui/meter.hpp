@@ -32,12 +32,16 @@ struct MeterGeometry {
 };
 MeterGeometry CurrentMeterGeometry();
 
-// Draws the title, the scale and the labels in the current window. A window
-// too small for the meter is a fatal stop ("Window too small").
+// Draws the title, the scale and the labels in the current window and hands
+// the page to the console. A window too small for the meter is a fatal stop
+// ("Window too small").
 void StartMeter(std::string_view title);
 
 // Moves the pointer to current of total (total > 0). Draws only when the
-// pointer's column changes, which happens at most 51 times a meter.
+// pointer's column changes, which happens at most 51 times a meter, and hands
+// each such step to the console, which shows it as its frame rate allows;
+// called once a record, it otherwise only lets the console show a step it
+// passed over.
 void MoveMeter(int32_t current, int32_t total, char pointer);
 
 // Makes the text cursor invisible.

@@ -10,8 +10,12 @@
 //   b      sounds the bell
 //   m / g / c   display type 7 / 2 / 3
 //   w      long work: many pages presented without waiting, then "WORK DONE"
+//   l      long work that presents one page at once after the last (so that
+//          the frame rate holds it back) and then, for three seconds, only
+//          lets the console show what it held back, then "LONG DONE"
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -117,6 +121,14 @@ int RunProbe() {
           }
           WriteAt(screen, 1, 14, "WORK DONE" + std::string(10, ' '), 0x07);
           break;
+        case 'l': {
+          WriteAt(screen, 1, 14, "PENDING STEP" + std::string(10, ' '), 0x07);
+          screen.Present(false);
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+          while (std::chrono::steady_clock::now() < until) screen.ShowPending();
+          WriteAt(screen, 1, 14, "LONG DONE" + std::string(10, ' '), 0x07);
+          break;
+        }
         default:
           break;
       }

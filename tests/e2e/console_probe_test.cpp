@@ -335,6 +335,18 @@ TEST_F(ProbeTest, WaitingForAKeyUsesNoProcessor) {
                      << last.switches << " context switches at the last look";
 }
 
+// A page that the frame rate held back reaches the terminal while the work
+// goes on, once its frame is due, not only at the next key wait.
+TEST_F(ProbeTest, APageHeldBackForTheFrameRateIsShownDuringTheWork) {
+  auto session = Start();
+  session->SendKeys({"l"});
+  ASSERT_TRUE(session->WaitFor("PENDING STEP", 2500ms)) << session->Capture();
+  EXPECT_EQ(session->Capture().find("LONG DONE"), std::string::npos) << session->Capture();
+  ASSERT_TRUE(session->WaitFor("LONG DONE")) << session->Capture();
+  session->SendKeys({"q"});
+  ExpectCleanExit(*session, "0");
+}
+
 TEST_F(ProbeTest, LongWorkEndsWithItsLastPageShown) {
   auto session = Start();
   session->SendKeys({"w"});

@@ -116,7 +116,8 @@ inline int16_t FindPlant(FileSet& fs, int plant, int version) {
 
 // Runs one step on fs (a set of name base); the model follows once it is
 // done. Add, modify and delete keep the data file and both indexes in step in
-// the order the record commands do.
+// the order the record commands do, and end, as they do, with the set
+// completed on disk.
 inline void RunStep(FileSet& fs, const std::string& base, const Step& step, SetModel& model) {
   switch (step.kind) {
     case Step::kOpen:
@@ -127,6 +128,7 @@ inline void RunStep(FileSet& fs, const std::string& base, const Step& step, SetM
       return;
     case Step::kAdd:
       StorePlant(fs, ScriptPlant(step.plant, 0));
+      FlushSetFiles(fs);
       model[step.plant] = 0;
       return;
     case Step::kModify: {
@@ -136,6 +138,7 @@ inline void RunStep(FileSet& fs, const std::string& base, const Step& step, SetM
       const PlantRec old_rec = ScriptPlant(step.plant, version);
       const PlantRec new_rec = ScriptPlant(step.plant, version + 1);
       RekeyPlant(fs, n, old_rec, new_rec);
+      FlushSetFiles(fs);
       model[step.plant] = version + 1;
       return;
     }
@@ -144,6 +147,7 @@ inline void RunStep(FileSet& fs, const std::string& base, const Step& step, SetM
       const int16_t n = FindPlant(fs, step.plant, version);
       if (n == 0) throw std::runtime_error("plant to delete not filed");
       ErasePlant(fs, n, ScriptPlant(step.plant, version));
+      FlushSetFiles(fs);
       model.erase(step.plant);
       return;
     }
@@ -166,13 +170,16 @@ struct ScriptRun {
   int optional_from = 1 << 30;        // plants from this number may be there or not
   bool killed = false;                // stopped by the kill
   std::string halt_report;            // stopped by the engine's report
+  // The writes made by the end of each finished step, when counted.
+  std::vector<int64_t> step_ends;
 };
 
 // Runs steps from model until they end or the program stops (the file
 // system's kill, or the engine's report); afterwards nothing of fs is open or
-// cached, and nothing was written after the stop.
+// cached, and nothing was written after the stop. With counter, notes its
+// writes at the end of every finished step.
 inline ScriptRun RunScript(FileSet& fs, const std::string& base, const std::vector<Step>& steps,
-                           SetModel model) {
+                           SetModel model, const FaultyFileSystem* counter = nullptr) {
   ScriptRun run;
   run.done = model;
   for (const Step& step : steps) {
@@ -206,6 +213,7 @@ inline ScriptRun RunScript(FileSet& fs, const std::string& base, const std::vect
       return run;
     }
     run.done = next;
+    if (counter != nullptr) run.step_ends.push_back(counter->writes());
   }
   return run;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace {
 using namespace reliability_test;
 
 // Enough plants for trees of two levels with several leaves each, so that
-// the five cached pages are reused and pages are written in mid-session.
+// with five cache slots pages are reused and written in mid-command; with the
+// program's cache every page stays cached and is written as a step ends.
 // KV_CRASH_PLANTS sets another number for a longer run (300 gives trees of
 // three levels and some 1,600 cuts a fault).
 int InitialPlants() {
@@ -32,10 +34,12 @@ int InitialPlants() {
 }
 const int kInitialPlants = InitialPlants();
 
-class CrashTest : public store_test::EngineTest {
+// Each test runs with the cache size of the parameter.
+class CrashTest : public store_test::EngineTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    SetPageCacheSlots(GetParam());
     base_ = Name("CRASH");
     FileSet fs;
     ASSERT_EQ(CreateSetFiles(fs, base_), 0);
@@ -54,6 +58,7 @@ class CrashTest : public store_test::EngineTest {
     const std::vector<std::string> files = Files();
     for (size_t i = 0; i < files.size(); ++i) WriteFileBytes(files[i], template_[i]);
     ResetFileEngine();
+    SetPageCacheSlots(GetParam());
     ClearHaltReport();
     Faulty().Heal();
   }
@@ -63,19 +68,29 @@ class CrashTest : public store_test::EngineTest {
     Restore();
     FileSet fs;
     const int64_t before = Faulty().writes();
-    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_, &Faulty());
     EXPECT_FALSE(run.killed || !run.halt_report.empty()) << run.halt_report;
     session_end_ = run;
+    step_ends_.clear();
+    for (int64_t end : run.step_ends) step_ends_.insert(end - before);
     return Faulty().writes() - before;
   }
 
   std::string base_;
   SetModel start_;
   ScriptRun session_end_;
+  // The writes of the session made by the end of each of its steps.
+  std::set<int64_t> step_ends_;
   std::vector<std::vector<uint8_t>> template_;
 };
 
-TEST_F(CrashTest, TheUncutSessionLeavesASoundSet) {
+INSTANTIATE_TEST_SUITE_P(CacheSizes, CrashTest,
+                         ::testing::Values(kFewestCacheSlots, kPageCacheSlots),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Slots" + std::to_string(info.param);
+                         });
+
+TEST_P(CrashTest, TheUncutSessionLeavesASoundSet) {
   const int64_t writes = SessionWrites();
   EXPECT_GT(writes, 100);
   FileSet fs;
@@ -87,7 +102,7 @@ TEST_F(CrashTest, TheUncutSessionLeavesASoundSet) {
   CloseSetFiles(fs);
 }
 
-TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
+TEST_P(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
   const int64_t writes = SessionWrites();
   Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
@@ -105,7 +120,34 @@ TEST_F(CrashTest, AKillAtAnyWriteLosesNoFinishedStep) {
   ExpectRecovered("kill", opened, rebuilt);
 }
 
-TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
+// Every step ends with the set complete on disk: a kill between two steps
+// (at the first write of the next, so that none of it lands) leaves a set
+// that opens sound, that the checker finds nothing wrong with (its headers
+// current, as after a close), and that goes on working, with no rebuild.
+TEST_P(CrashTest, AKillBetweenTwoStepsLeavesASetThatNeedsNoRebuild) {
+  const int64_t writes = SessionWrites();
+  Tally opened;
+  int between = 0;
+  for (int64_t n : step_ends_) {
+    if (n >= writes) continue;  // the session had ended
+    ++between;
+    Restore();
+    Faulty().CutWritesAfter(n, FaultyFileSystem::Cut::kKill);
+    FileSet fs;
+    ScriptRun run = RunScript(fs, base_, SessionScript(kInitialPlants), start_);
+    ASSERT_TRUE(run.killed) << "write " << n;
+    Faulty().Heal();
+    const std::vector<std::string> problems = CheckFileSet(base_);
+    EXPECT_TRUE(problems.empty()) << "kill at write " << n << ": " << problems.front();
+    RecoverAndCheck(base_, n, run, opened, Recovery::kOpen);
+  }
+  EXPECT_GT(between, 50);
+  const std::string summary = opened.Summary("kill between steps, opened");
+  std::printf("%s\n", summary.c_str());
+  EXPECT_EQ(opened.lost + opened.unsound + opened.refused + opened.lost_later, 0) << summary;
+}
+
+TEST_P(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
   const int64_t writes = SessionWrites();
   Tally opened, rebuilt;
   for (int64_t n = 0; n < writes; ++n) {
@@ -128,7 +170,7 @@ TEST_F(CrashTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedStep) {
 // second session left with a stale header (its free chain names records in
 // use again): the data file keeps every plant, and a second rebuild makes
 // the set sound.
-TEST_F(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
+TEST_P(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
   const int64_t writes = SessionWrites();
   const int64_t late = writes * 3 / 4;
   Restore();
@@ -158,6 +200,7 @@ TEST_F(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
     for (int64_t m = 0; m < rebuild_writes; ++m) {
       RestoreSet(base_, left);
       ResetFileEngine();
+      SetPageCacheSlots(GetParam());
       Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
       bool stopped = false;
       try {

@@ -7,6 +7,8 @@
 
 #include "limits_support.hpp"
 #include "plants/plant_keys.hpp"
+#include "platform/file_doubles.hpp"
+#include "platform/services.hpp"
 
 namespace kv::limits_test {
 namespace {
@@ -27,6 +29,39 @@ TEST_F(LargeSetTest, EveryRecordNumberIsUsedAndBothTreesHaveFiveLevels) {
   EXPECT_EQ(IndexDepth(Base("BIG").string() + std::string(edition::SciExt), false), 5);
   EXPECT_EQ(IndexDepth(Base("BIG").string() + std::string(edition::ComExt), true), 5);
   ExpectSound("BIG");
+}
+
+// However large the cache, a name looked up with nothing cached reads at
+// most one page a level of the tree, and a name in a leaf one a level.
+TEST_F(LargeSetTest, ANameLookedUpOnAColdCacheReadsOnePageALevel) {
+  FileSystem* const real = Services().files;
+  FaultyFileSystem counting(*real);
+  Services().files = &counting;
+  for (const bool scientific : {true, false}) {
+    SCOPED_TRACE(scientific ? "scientific names" : "common names");
+    const std::string base = Base("BIG").string();
+    IndexFile ix;
+    OpenIndexFile(ix, scientific ? SciIndexName(base) : ComIndexName(base), MaxKeyLength,
+                  !scientific);
+    ASSERT_TRUE(LastOpOK);
+    int most = 0;
+    const std::vector<PlantRec>& plants = LargePlants();
+    for (size_t i = 0; i < plants.size(); i += 331) {
+      ResetPageCache();
+      const int64_t before = counting.reads();
+      IndexKey key =
+          scientific ? MakeSciKey(plants[i]) : MakeComKey(CommonNameOf(plants[i]).view());
+      int16_t rec_no = 0;
+      FindExactKey(ix, rec_no, key);
+      ASSERT_TRUE(LastOpOK) << i;
+      const auto reads = static_cast<int>(counting.reads() - before);
+      EXPECT_LE(reads, 5) << "plant " << i;
+      most = std::max(most, reads);
+    }
+    EXPECT_EQ(most, 5);
+    CloseIndexFile(ix);
+  }
+  Services().files = real;
 }
 
 TEST_F(LargeSetTest, TheNamesAreInKeyOrderAndReachTheKeyLength) {

@@ -55,7 +55,9 @@ TEST(TextReaderTest, SplitsLinesAtCrLfOrLf) {
     size_t max_length;
     Lines lines;
   };
-  const std::string long_line(4095, 'x');  // its CR LF straddles the reader's 4096-byte chunks
+  // Lines whose ends straddle the reader's chunks: CR LF split between two
+  // reads, and a CR alone at the end of one.
+  const std::string long_line(kTextTransferBytes - 1, 'x');
   const Case cases[] = {
       {"a\r\nb\r\n", 255, Lines{"a", "b"}},
       {"a\nb\n", 255, Lines{"a", "b"}},
@@ -65,13 +67,58 @@ TEST(TextReaderTest, SplitsLinesAtCrLfOrLf) {
       {"abcdef\r\nxy", 3, Lines{"abc", "xy"}},  // the rest of a long line is skipped
       {"a\rb\r\n", 255, Lines{"a\rb"}},         // a CR alone is data
       {std::string("\0\x1a\xff\x80\r\n", 6), 255, Lines{std::string("\0\x1a\xff\x80", 4)}},
-      {long_line + "\r\ny", 5000, Lines{long_line, "y"}},
+      {long_line + "\r\ny", kTextTransferBytes, Lines{long_line, "y"}},
       {long_line + "\r\ny", 255, Lines{std::string(255, 'x'), "y"}},
+      {long_line + "\rz\r\n", kTextTransferBytes + 5, Lines{long_line + "\rz"}},
+      {long_line + "\r", kTextTransferBytes + 5, Lines{long_line + "\r"}},
+      {"a\r", 255, Lines{"a\r"}},
+      {long_line + "x\n\n", kTextTransferBytes, Lines{long_line + "x", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
     EXPECT_EQ(ReadAllLines(c.bytes, c.max_length), c.lines);
   }
+}
+
+// Lines are counted as reading delivers them: a last line needs no line end.
+TEST(TextReaderTest, CountsLinesAsTheyAreRead) {
+  const std::string long_line(kTextTransferBytes - 1, 'x');
+  struct Case {
+    std::string bytes;
+    int64_t lines;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"a", 1},
+      {"a\n", 1},
+      {"a\r\nb", 2},
+      {"\n\n\n", 3},
+      {"a\rb\r\nc\n", 2},
+      {long_line + "\r\n", 1},       // CR LF split between two reads
+      {long_line + "y\n" + "z", 2},  // the LF the last byte of a read
+      {long_line + "\r\n\r\nw", 3},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 20));
+    TextReader reader(std::make_unique<MemoryFile>(&c.bytes));
+    EXPECT_EQ(reader.CountLines(), c.lines);
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
+// A field ends at its separator, which is dropped, or at the end of the file;
+// line ends are part of it, and only max_length bytes are kept.
+TEST(TextReaderTest, ReadsUpToASeparatorAcrossLinesAndChunks) {
+  const std::string long_field(kTextTransferBytes + 10, 'f');
+  std::string bytes = "ab\tc\r\nd\t\t" + long_field + "\tlast";
+  TextReader reader(std::make_unique<MemoryFile>(&bytes));
+  std::vector<std::string> fields;
+  std::string field;
+  while (!reader.AtEnd()) {
+    reader.ReadUntil('\t', &field, 300);
+    fields.push_back(field);
+  }
+  EXPECT_EQ(fields, (std::vector<std::string>{"ab", "c\r\nd", "", std::string(300, 'f'), "last"}));
 }
 
 TEST(TextReaderTest, CharactersComeAsTheyStandAndMixWithLines) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/file_doubles.hpp"
+#include "platform/services.hpp"
 #include "store/byte_order.hpp"
 #include "store_test_support.hpp"
 
@@ -307,6 +309,120 @@ TEST_F(DataFileTest, FullDiskEndsInTheReportAndKeepsEarlierRecords) {
   EXPECT_EQ(halt.report, Report(240, Name("T.DAT"), 3));
   EXPECT_EQ(RecordBytes("T.DAT", 1), Record(1));
   EXPECT_EQ(RecordBytes("T.DAT", 2), Record(2));
+}
+
+// Whole-file work moves records in blocks: appends gathered into one write,
+// reads served from one block read ahead, and every read sees the latest
+// write, in the block or not. Without bulk transfer each record is one
+// transfer.
+TEST_F(DataFileTest, BulkTransferMovesBlocksAndReadsSeeTheLatestWrites) {
+  DataFile f;
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  StartBulkTransfer(f);
+  int64_t writes = Faulty().writes();
+  int16_t n = 0;
+  for (int i = 1; i <= 1000; ++i) StoreNewRecord(f, n, Record(static_cast<uint8_t>(i % 200 + 1)));
+  std::vector<uint8_t> got(kLength);
+  ReadRecord(f, 999, got);  // still gathered
+  EXPECT_EQ(got, Record(999 % 200 + 1));
+  EndBulkTransfer(f);
+  EXPECT_EQ(Faulty().writes(), writes + 1);
+  EXPECT_EQ(RecordBytes("T.DAT", 1000), Record(1000 % 200 + 1));
+
+  StartBulkTransfer(f);
+  int64_t reads = Faulty().reads();
+  for (int16_t r = 1; r <= 1000; ++r) {
+    ReadRecord(f, r, got);
+    ASSERT_EQ(got, Record(static_cast<uint8_t>(r % 200 + 1))) << r;
+  }
+  EXPECT_EQ(Faulty().reads(), reads + 1);
+  FreeRecord(f, 500);  // a record in the block read ahead
+  ReadRecord(f, 500, got);
+  EXPECT_EQ(GetInt16LE(got.data()), -1);
+  EndBulkTransfer(f);
+
+  reads = Faulty().reads();
+  writes = Faulty().writes();
+  for (int16_t r = 1; r <= 10; ++r) ReadRecord(f, r, got);
+  WriteRecord(f, 3, Record(7));
+  EXPECT_EQ(Faulty().reads(), reads + 10);
+  EXPECT_EQ(Faulty().writes(), writes + 1);
+  CloseDataFile(f);
+  EXPECT_EQ(RecordBytes("T.DAT", 3), Record(7));
+}
+
+// A disk that fills in the middle of a block of appended records: the
+// records that fitted stay, and the report names the first that did not, as
+// when each record was written on its own.
+TEST_F(DataFileTest, AFullDiskInGatheredAppendsNamesTheRecordThatDidNotFit) {
+  DataFile f;
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  StartBulkTransfer(f);
+  Faulty().SetWriteBudget(700 * kLength + 5);
+  auto halt = RunToHalt([&] {
+    int16_t n = 0;
+    for (int i = 1; i <= 1000; ++i) StoreNewRecord(f, n, Record(static_cast<uint8_t>(i % 200 + 1)));
+    EndBulkTransfer(f);
+  });
+  ASSERT_TRUE(halt.halted);
+  EXPECT_EQ(halt.report, Report(240, Name("T.DAT"), 701));
+  EXPECT_EQ(RecordBytes("T.DAT", 1), Record(2));
+  EXPECT_EQ(RecordBytes("T.DAT", 700), Record(101));
+}
+
+// Reads fail where they touch one record of the file, as on a bad sector.
+class BadRecordFileSystem final : public ForwardingFileSystem {
+ public:
+  BadRecordFileSystem(FileSystem& target, int64_t bad_offset, int64_t bad_length)
+      : ForwardingFileSystem(target), from_(bad_offset), to_(bad_offset + bad_length) {}
+
+ protected:
+  std::unique_ptr<BlockFile> WrapFile(std::string_view, std::unique_ptr<BlockFile> file) override {
+    return std::make_unique<File>(std::move(file), from_, to_);
+  }
+
+ private:
+  class File final : public ForwardingBlockFile {
+   public:
+    File(std::unique_ptr<BlockFile> file, int64_t from, int64_t to)
+        : ForwardingBlockFile(std::move(file)), from_(from), to_(to) {}
+    int ReadAt(int64_t offset, void* buffer, size_t length) override {
+      if (offset < to_ && offset + static_cast<int64_t>(length) > from_) return io::kReadError;
+      return ForwardingBlockFile::ReadAt(offset, buffer, length);
+    }
+
+   private:
+    int64_t from_, to_;
+  };
+  int64_t from_, to_;
+};
+
+// A block read ahead that fails is read again record by record: the records
+// before the bad one are read, and the report names the bad one.
+TEST_F(DataFileTest, AReadErrorInABlockReadAheadNamesItsRecord) {
+  DataFile f;
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  int16_t n = 0;
+  for (int i = 1; i <= 1000; ++i) StoreNewRecord(f, n, Record(static_cast<uint8_t>(i % 200 + 1)));
+  CloseDataFile(f);
+  BadRecordFileSystem bad(Faulty(), 500 * kLength, kLength);
+  FileSystem* const previous = Services().files;
+  Services().files = &bad;
+  int16_t last_read = 0;
+  auto halt = RunToHalt([&] {
+    OpenDataFile(f, Name("T.DAT"), kLength);
+    StartBulkTransfer(f);
+    std::vector<uint8_t> got(kLength);
+    for (int16_t r = 1; r <= 1000; ++r) {
+      ReadRecord(f, r, got);
+      ASSERT_EQ(got, Record(static_cast<uint8_t>(r % 200 + 1))) << r;
+      last_read = r;
+    }
+  });
+  Services().files = previous;
+  ASSERT_TRUE(halt.halted);
+  EXPECT_EQ(halt.report, Report(153, Name("T.DAT"), 500));
+  EXPECT_EQ(last_read, 499);
 }
 
 }  // namespace

@@ -108,12 +108,13 @@ TEST_F(IndexFileTest, SixthPageEvictsTheLeastRecentlyUsedWritingOnlyChangedPages
   IndexFile ix;
   OpenIndexFile(ix, Name("T.SIX"), MaxKeyLength, false);
   ASSERT_GE(RecordCount(ix.pages), 10);
-  ResetPageCache();
+  SetPageCacheSlots(kFewestCacheSlots);
   for (int16_t p = 1; p <= 5; ++p) FetchPage(ix, p);
   IndexPage& two = FetchPage(ix, 2);  // now the most recently used
   two.Item(1).DataRecord = 999;
   MarkPageDirty(two);
-  EXPECT_EQ(ThePageCache().UseOrder, (std::array<int, 5>{1, 3, 4, 5, 2}));
+  using Use = std::vector<std::pair<const IndexFile*, int16_t>>;
+  EXPECT_EQ(CachedPagesByUse(), (Use{{&ix, 1}, {&ix, 3}, {&ix, 4}, {&ix, 5}, {&ix, 2}}));
 
   const int64_t writes = Faulty().writes();
   FetchPage(ix, 6);  // evicts page 1, unchanged: nothing written
@@ -134,6 +135,7 @@ TEST_F(IndexFileTest, SixthPageEvictsTheLeastRecentlyUsedWritingOnlyChangedPages
 }
 
 TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthersPagesCached) {
+  SetPageCacheSlots(kFewestCacheSlots);
   IndexFile sci;
   IndexFile com;
   CreateIndexFile(sci, Name("T.SIX"), MaxKeyLength, false);
@@ -149,8 +151,14 @@ TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthersPagesCached) {
   const int64_t writes = Faulty().writes();
   int sci_dirty = 0;
   for (const CacheSlot& slot : ThePageCache().Slots) sci_dirty += slot.Owner == &sci && slot.Dirty;
+  ASSERT_GT(sci_dirty, 0);
+  const std::vector<uint8_t> com_on_disk = FileBytes("T.CIX");
   CloseIndexFile(sci);
-  EXPECT_EQ(Faulty().writes(), writes + sci_dirty + 1);  // its pages and its header
+  // Its pages (consecutive ones in one write) and its header; nothing of the
+  // other index.
+  EXPECT_GT(Faulty().writes(), writes + 1);
+  EXPECT_LE(Faulty().writes(), writes + sci_dirty + 1);
+  EXPECT_EQ(FileBytes("T.CIX"), com_on_disk);
   int left = 0;
   for (const CacheSlot& slot : ThePageCache().Slots) {
     EXPECT_NE(slot.Owner, &sci);

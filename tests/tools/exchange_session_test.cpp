@@ -4,11 +4,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "../exchange/exchange_test_support.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
+#include "platform/screen.hpp"
 #include "support/session.hpp"
 #include "tools/util_tool.hpp"
 
@@ -175,6 +177,47 @@ TEST_F(ExchangeSessionTest, ImportKeepsTheIntactPlantOfANameAndSavesTheDamagedCo
   EXPECT_EQ(Bytes("NEW.DUP"), damaged);
   Tool({"export", "NEW"});
   EXPECT_EQ(Bytes("NEW.txt"), intact);
+}
+
+// The meter is on the terminal while the work goes on, not only at the next
+// key wait: its start and its steps are presented as they are drawn, each
+// step once, never once a record.
+TEST_F(ExchangeSessionTest, TheRebuildsMeterReachesTheTerminalStepByStep) {
+  constexpr int kPlants = 200;  // four plants a step of the meter
+  Write("IN.TXT", Plants(1, kPlants));
+  Tool({"import", "IN.TXT", "SET"});
+  const SessionResult r = session_.Run("{F5}{F6}set{Enter}{F2}{F7}");
+  ASSERT_EQ(r.status, 0) << r;
+
+  const ScriptConsole& console = session_.console();
+  Screen shown;
+  std::vector<int> pointer_columns;  // where the pointer stood, frame by frame
+  bool started = false;
+  for (const TextPage4K& page : console.WorkPages()) {
+    shown.Page() = page;
+    const std::string dump = shown.Dump();
+    if (dump.find("Please wait, rebuilding indexes") == std::string::npos) continue;
+    for (int row = 2; row <= kScreenRows; ++row) {
+      const std::string scale = shown.RowBytes(row, 1, kScreenColumns);
+      const size_t start = scale.find('\xC6');  // the scale's 0% end
+      if (start == std::string::npos) continue;
+      const std::string above = shown.RowBytes(row - 1, 1, kScreenColumns);
+      const size_t pointer = above.find('\x19');
+      if (pointer == std::string::npos)
+        started = true;  // the meter as it starts: no pointer yet
+      else
+        pointer_columns.push_back(static_cast<int>(pointer - start));
+    }
+  }
+  EXPECT_TRUE(started);
+  // Every step of 2 percent, from the first to 100 percent, in order.
+  ASSERT_FALSE(pointer_columns.empty());
+  EXPECT_EQ(pointer_columns.front(), 0);
+  EXPECT_EQ(pointer_columns.back(), 50);
+  EXPECT_TRUE(std::is_sorted(pointer_columns.begin(), pointer_columns.end()));
+  EXPECT_EQ(std::set<int>(pointer_columns.begin(), pointer_columns.end()).size(), 51u);
+  // A frame a step, and not one a plant.
+  EXPECT_LT(console.WorkFrameCount(), kPlants / 2) << console.WorkFrameCount();
 }
 
 TEST_F(ExchangeSessionTest, RebuildFromTheMenuMakesMissingIndexesAndTheSetOpens) {
