@@ -26,15 +26,25 @@ TextPlace TextPlaceOf(int f) {
 constexpr int kTextFields[] = {1, 2, 3, kFirstNoteField, kFirstNoteField + 1, kLastNoteField};
 
 // The highest code of field f's choice list.
-int HighestCode(int f) {
-  return edition::kChoiceLists[static_cast<size_t>(ChoiceListOfField(f))].Count;
+constexpr int HighestCode(int f) {
+  return edition::kChoiceLists[static_cast<size_t>(f <= kLastCritField ? f - 3 : kUsesCriterion)]
+      .Count;
 }
 
 // The offset of the code of field f (4..31).
-int CodeOffset(int f) {
+constexpr int CodeOffset(int f) {
   return f <= kLastCritField ? edition::CritOffset + (f - kFirstCritField)
                              : edition::UsesOffset + (f - kFirstUseField);
 }
+
+// The highest code of each coded field, by field, worked out once: every
+// record of a file is held against them.
+constexpr std::array<uint8_t, kLastUseField + 1> kHighestCodes = [] {
+  std::array<uint8_t, kLastUseField + 1> codes{};
+  for (int f = kFirstCritField; f <= kLastUseField; ++f)
+    codes[static_cast<size_t>(f)] = static_cast<uint8_t>(HighestCode(f));
+  return codes;
+}();
 
 // How a field is named in a message: "criterion 3 (Mature Height)", "use
 // slot 2 (Landscape Use)", "Note 1".
@@ -59,7 +69,7 @@ std::vector<CodeOutOfRange> CodesOutOfRange(std::span<const uint8_t> bytes) {
   std::vector<CodeOutOfRange> found;
   for (int f = kFirstCritField; f <= kLastUseField; ++f) {
     const int code = bytes[static_cast<size_t>(CodeOffset(f))];
-    if (code > HighestCode(f)) found.push_back({f, code});
+    if (code > kHighestCodes[static_cast<size_t>(f)]) found.push_back({f, code});
   }
   return found;
 }
@@ -104,7 +114,9 @@ RecordSurvey::RecordSurvey(int record_count)
     : kinds_(static_cast<size_t>(std::max(record_count, 1)), RecordKind::kUnread),
       sci_(kinds_.size()),
       com_(kinds_.size()),
-      damaged_(kinds_.size(), 0) {}
+      damaged_(kinds_.size(), 0) {
+  kept_.reserve(kinds_.size());
+}
 
 void RecordSurvey::Take(int16_t n, std::span<const uint8_t> bytes) {
   const auto at = static_cast<size_t>(n);
@@ -118,7 +130,7 @@ void RecordSurvey::Take(int16_t n, std::span<const uint8_t> bytes) {
       com_[at] = MakeComKey(rec.CommonName.view());
       damaged_[at] = DamageOf(bytes).empty() ? 0 : 1;
       kind = RecordKind::kPlant;
-      auto [kept, first] = kept_.try_emplace(std::string(sci_[at].view()), n);
+      auto [kept, first] = kept_.try_emplace(sci_[at].view(), n);
       if (!first) {
         const auto before = static_cast<size_t>(kept->second);
         if (damaged_[before] != 0 && damaged_[at] == 0) {
@@ -151,10 +163,10 @@ std::vector<int16_t> RecordSurvey::FreeRecords() const {
 
 std::vector<Collision> RecordSurvey::Collisions() const {
   std::vector<Collision> collisions;
-  std::unordered_map<std::string, size_t> of_key;  // key -> its entry in collisions
+  std::unordered_map<std::string_view, size_t> of_key;  // key -> its entry in collisions
   for (size_t r = 1; r < kinds_.size(); ++r) {
     if (kinds_[r] != RecordKind::kDuplicate) continue;
-    const std::string key(sci_[r].view());
+    const std::string_view key = sci_[r].view();
     auto [entry, first] = of_key.try_emplace(key, collisions.size());
     if (first) collisions.push_back({kept_.at(key), {}});
     collisions[entry->second].left_out.push_back(static_cast<int16_t>(r));

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -109,7 +110,9 @@ class RecordSurvey {
   std::vector<IndexKey> sci_;
   std::vector<IndexKey> com_;
   std::vector<uint8_t> damaged_;
-  std::unordered_map<std::string, int16_t> kept_;  // scientific-name key -> the record kept
+  // Scientific-name key (a view of sci_, which never moves) -> the record
+  // kept.
+  std::unordered_map<std::string_view, int16_t> kept_;
   std::array<int32_t, 6> counts_{};
 };
 

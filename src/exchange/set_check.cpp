@@ -225,20 +225,22 @@ void CheckIndex(std::string_view file_name, bool sci, const RecordSurvey& survey
     IndexKey key;
     StepNextKey(ix, rec_no, key);
     if (!LastOpOK) break;
-    const std::string named =
-        label + ": key " + Quoted(key, answer) + " names record " + std::to_string(rec_no) + ", ";
+    auto named = [&] {
+      return label + ": key " + Quoted(key, answer) + " names record " + std::to_string(rec_no) +
+             ", ";
+    };
     if (rec_no < 1 || rec_no >= survey.record_count()) {
-      wrong.Add(named + "outside the data file");
+      wrong.Add(named() + "outside the data file");
       continue;
     }
     ++filed[static_cast<size_t>(rec_no)];
     const RecordKind kind = survey.kind(rec_no);
     if (kind == RecordKind::kUnread) {
-      unread.Add(named + NotFiledBecause(kind));
+      unread.Add(named() + NotFiledBecause(kind));
     } else if (kind != RecordKind::kPlant) {
-      wrong.Add(named + NotFiledBecause(kind));
+      wrong.Add(named() + NotFiledBecause(kind));
     } else if (key != key_of(rec_no)) {
-      wrong.Add(named + "whose key is " + Quoted(key_of(rec_no), answer));
+      wrong.Add(named() + "whose key is " + Quoted(key_of(rec_no), answer));
     }
   }
   wrong.Summarise("keys that do not match their records");
@@ -293,9 +295,11 @@ SetCheckResult CheckSet(std::string_view name, bool utf8) {
     }
     survey.Take(n, buffer);
     if (survey.kind(n) == RecordKind::kFree) continue;
+    const std::vector<CodeOutOfRange> beyond = CodesOutOfRange(buffer);
+    if (beyond.empty()) continue;
     const PlantRec rec =
         DecodeRecord(std::span<const uint8_t>(buffer.data(), edition::RecordLength));
-    for (const CodeOutOfRange& code : CodesOutOfRange(buffer)) {
+    for (const CodeOutOfRange& code : beyond) {
       std::string which = "record " + std::to_string(r);
       if (!HasNoNames(rec)) which += " (\"" + answer.Text(SciNameText(rec)) + "\")";
       codes.Add(data_name + ": " + which + ": " + DescribeCode(code));
