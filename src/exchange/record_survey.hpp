@@ -14,8 +14,7 @@
 //
 // Which of the records of one scientific-name key is kept: the first intact
 // one in record order, or the first of them when none is intact. A record is
-// damaged when it bears a mark that neither the record form nor an import
-// writes:
+// damaged when it bears a mark that the record form never writes:
 //   - a criterion or use code beyond its choice list;
 //   - a text whose length byte is larger than its field;
 //   - a text that holds a control character (a byte below 32).
