@@ -2,8 +2,11 @@
 // terminal's width there, one name a line when its output goes to a pipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tmux_session.hpp"
@@ -24,9 +27,7 @@ constexpr Edition kEditions[] = {{"kvw", "kvw-util", "Genus"},
 
 class FindProgramTest : public ::testing::TestWithParam<Edition> {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { ASSERT_TRUE(TmuxInstalled()); }
   std::string Util() const {
     std::string path = KV_BIN_DIR;
     path += '/';
@@ -40,12 +41,33 @@ class FindProgramTest : public ::testing::TestWithParam<Edition> {
 };
 
 TEST_P(FindProgramTest, ATableOnTheTerminalAndNamesDownAPipe) {
-  // The genus of the demo list's first plant: a handful of plants, so the
-  // table fits the terminal's rows.
+  // The first genus of the demo list with a handful of plants, so that the
+  // table fits the terminal's rows, and whose name no other plant's names
+  // hold (as Platanus x acerifolia holds "Acer").
   std::ifstream demo(Demo());
-  std::string first;
-  ASSERT_TRUE(std::getline(demo, first));
-  const std::string genus = first.substr(0, first.find_first_of(" \t"));
+  std::vector<std::string> genera;
+  std::vector<std::string> names_of_plants;  // the names' fields, in lower case
+  std::map<std::string, int> plants_of;
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (std::string line; std::getline(demo, line);) {
+    const std::string genus = line.substr(0, line.find_first_of(" \t"));
+    if (plants_of[genus]++ == 0) genera.push_back(genus);
+    size_t end = 0;  // past the third field
+    for (int i = 0; i < 3 && end != std::string::npos; ++i) end = line.find('\t', end + (i > 0));
+    names_of_plants.push_back(lower(line.substr(0, end)));
+  }
+  const auto few = std::find_if(genera.begin(), genera.end(), [&](const std::string& g) {
+    if (plants_of[g] < 2 || plants_of[g] > 20) return false;
+    const int holding = static_cast<int>(
+        std::count_if(names_of_plants.begin(), names_of_plants.end(),
+                      [&](const std::string& n) { return n.find(lower(g)) != std::string::npos; }));
+    return holding == plants_of[g];
+  });
+  ASSERT_NE(few, genera.end()) << "no genus of the demo list has 2 to 20 plants";
+  const std::string genus = *few;
   const std::string find = "'" + Util() + "' find DEMO --name '" + genus +
                            "' --where 'zone=1..10' --where 'light!=no choice'";
   TmuxSession session("sh -c \"'" + Util() + "' import '" + Demo() + "' DEMO >/dev/null && " +
@@ -59,7 +81,7 @@ TEST_P(FindProgramTest, ATableOnTheTerminalAndNamesDownAPipe) {
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);) names.push_back(line);
   ASSERT_FALSE(names.empty());
-  if (names.size() > 20) GTEST_SKIP() << names.size() << " plants do not fit the terminal";
+  ASSERT_EQ(names.size(), static_cast<size_t>(plants_of[genus]));
   for (const std::string& name : names) EXPECT_EQ(name.rfind(genus, 0), 0u) << name;
 
   // On the terminal: the heading, the rule, one row a plant, each within

@@ -31,7 +31,7 @@ class PdfRouteTest : public ::testing::TestWithParam<Edition> {
 };
 
 TEST_P(PdfRouteTest, AFoundListPrintedInTheProgramBecomesAPdfOfItsPages) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled());
   const std::string demo = std::string(KV_SOURCE_DIR) + "/data/" + GetParam().program + "-demo.txt";
   TmuxSession session("sh -c \"" + Quoted(Util()) + " import " + Quoted(demo) +
                       " DEMO >/dev/null && exec " + Quoted(Bin(GetParam().program)) + "\"");
@@ -53,9 +53,18 @@ TEST_P(PdfRouteTest, AFoundListPrintedInTheProgramBecomesAPdfOfItsPages) {
   ASSERT_TRUE(session.WaitFor("P)rint List")) << session.Capture();
   session.SendText("p");
   // Keys typed while the list prints would be read by its break check: wait
-  // for the printout to end, when the search asks again.
+  // for the printout to end, when the stream ends with the closing page break
+  // (a form feed, in KVG followed by CR LF; the page breaks inside the list
+  // are followed by the next page's heading) and the search asks again.
+  const auto printed = [&session] {
+    std::ifstream in(session.Dir() / "LPT1.PRN", std::ios::binary);
+    std::string stream{std::istreambuf_iterator<char>(in), {}};
+    if (stream.size() >= 2 && stream.compare(stream.size() - 2, 2, "\r\n") == 0)
+      stream.resize(stream.size() - 2);
+    return !stream.empty() && stream.back() == '\f';
+  };
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (session.Capture().find("Print File") != std::string::npos ||
+  while (!printed() || session.Capture().find("Print File") != std::string::npos ||
          session.Capture().find("P)rint List") == std::string::npos) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << session.Capture();
     std::this_thread::sleep_for(20ms);
