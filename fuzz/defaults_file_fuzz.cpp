@@ -57,6 +57,10 @@ class MemoryFiles final : public FileSystem {
     *file = std::make_unique<File>(*this, Upper(name));
     return io::kOk;
   }
+  // The defaults file is only ever made in place.
+  int CreateReplacement(std::string_view, std::unique_ptr<BlockFile>*) override {
+    return io::kAccessDenied;
+  }
   int RemoveFile(std::string_view name) override {
     return files.erase(Upper(name)) ? io::kOk : io::kNotFound;
   }
@@ -72,6 +76,7 @@ class MemoryFiles final : public FileSystem {
   int64_t DiskSize(int drive) override {
     return drive >= 0 && drive < 8 && (drives >> drive & 1) != 0 ? int64_t{1} << 30 : -1;
   }
+  int64_t DiskFreeAt(std::string_view) override { return DiskSize(0); }
   std::string CurrentDirectory() override { return "C:\\WORK"; }
 
  private:

@@ -39,6 +39,13 @@ class MemoryFileSystem final : public FileSystem {
     *file = std::make_unique<File>(*this, std::string(name));
     return io::kOk;
   }
+  // The new file is kept under a name of its own until its Close.
+  int CreateReplacement(std::string_view name, std::unique_ptr<BlockFile>* file) override {
+    const std::string pending = "~" + std::string(name);
+    files[pending].clear();
+    *file = std::make_unique<File>(*this, pending, std::string(name));
+    return io::kOk;
+  }
   int RemoveFile(std::string_view name) override {
     auto it = files.find(name);
     if (it == files.end()) return io::kNotFound;
@@ -48,6 +55,7 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<DirEntry> FindFiles(std::string_view) override { return {}; }
   int64_t DiskFree(int) override { return 1 << 20; }
   int64_t DiskSize(int) override { return 1 << 20; }
+  int64_t DiskFreeAt(std::string_view) override { return 1 << 20; }
   std::string CurrentDirectory() override { return "C:\\"; }
 
  private:
@@ -59,7 +67,12 @@ class MemoryFileSystem final : public FileSystem {
 
   class File final : public BlockFile {
    public:
-    File(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
+    // final_name: a replacement, put in place of that file at Close.
+    File(MemoryFileSystem& fs, std::string name, std::string final_name = {})
+        : fs_(fs), name_(std::move(name)), final_name_(std::move(final_name)) {}
+    ~File() override {
+      if (!final_name_.empty()) fs_.files.erase(name_);
+    }
     int ReadAt(int64_t offset, void* buffer, size_t length) override {
       const std::vector<uint8_t>* data = Data();
       if (data == nullptr) return io::kNotOpen;
@@ -93,6 +106,11 @@ class MemoryFileSystem final : public FileSystem {
       return io::kOk;
     }
     int Close() override {
+      if (!closed_ && !final_name_.empty()) {
+        fs_.files[final_name_] = std::move(fs_.files[name_]);
+        fs_.files.erase(name_);
+        final_name_.clear();
+      }
       closed_ = true;
       return io::kOk;
     }
@@ -105,6 +123,7 @@ class MemoryFileSystem final : public FileSystem {
     }
     MemoryFileSystem& fs_;
     std::string name_;
+    std::string final_name_;
     bool closed_ = false;
   };
 };

@@ -8,10 +8,14 @@
 #include "exchange/merge.hpp"
 #include "exchange/rebuild.hpp"
 #include "plants/file_set.hpp"
+#include "platform/dos_names.hpp"
+#include "platform/files.hpp"
 #include "platform/screen.hpp"
+#include "platform/services.hpp"
 #include "ui/catalog.hpp"
 #include "ui/file_prompt.hpp"
 #include "ui/prompt.hpp"
+#include "ui/strings.hpp"
 #include "ui/window.hpp"
 
 namespace kv {
@@ -19,6 +23,21 @@ namespace kv {
 namespace {
 
 std::string SetPattern() { return "*" + std::string(edition::DataExt); }
+
+// Whether the export may write the text file of set name: yes when there is
+// none, whatever its case; otherwise the user is asked, with the file named
+// as the set is ("OAKS.TXT exists. Replace it (Y/N)?"), for it may be the
+// text the set was imported from.
+bool MayWriteExportText(std::string_view name, ExportForm form) {
+  if (Services().files->FindFiles(ExportFileName(name, form)).empty()) return true;
+  std::string_view directory, base;
+  SplitDosName(name, &directory, &base);
+  PromptSpec question = PromptTable[kPromptReplaceText];
+  question.Text = UpperCase(ExportFileName(base, form)) + question.Text.str();
+  uint8_t answer = 0;
+  AskKey(question, answer, 3, 9);
+  return answer == 1;
+}
 
 }  // namespace
 
@@ -62,7 +81,7 @@ void ExportFile() {
   constexpr ExportForm kForms[] = {ExportForm::kCoded, ExportForm::kDescriptive,
                                    ExportForm::kNamesOnly};
   const int choice = AskKey(kPromptExportForm, 3, 9);
-  if (choice >= 1 && choice <= 3) {
+  if (choice >= 1 && choice <= 3 && MayWriteExportText(name.view(), kForms[choice - 1])) {
     ExportResult result;
     WriteExportIfRoom(name.view(), kForms[choice - 1], report, result);
   }

@@ -9,10 +9,10 @@
 #include "exchange/record_survey.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
+#include "platform/dos_names.hpp"
 #include "platform/services.hpp"
 #include "platform/text_files.hpp"
 #include "store/index_ops.hpp"
-#include "ui/system_params.hpp"
 
 namespace kv {
 
@@ -101,7 +101,8 @@ std::string ExportFileName(std::string_view name, ExportForm form) {
 }
 
 bool OpenSetForExport(std::string_view name, ExchangeReport& report, AlertNo* failure) {
-  const auto alert = static_cast<AlertNo>(OpenSetFiles(TheFileSet(), name));
+  // Export only reads the set: it opens where the set may not be written.
+  const auto alert = static_cast<AlertNo>(OpenSetFiles(TheFileSet(), name, OpenMode::kReadOnly));
   if (failure != nullptr) *failure = alert;
   if (alert == 0) return true;
   ReportAlert(report, alert);
@@ -110,8 +111,11 @@ bool OpenSetForExport(std::string_view name, ExchangeReport& report, AlertNo* fa
 
 void WriteExportIfRoom(std::string_view name, ExportForm form, ExchangeReport& report,
                        ExportResult& result) {
-  // Plants < free / bytes per plant, the quotient taken unrounded.
-  const int64_t free_bytes = Services().files->DiskFree(Params().DataDrive);
+  // Plants < free / bytes per plant, the quotient taken unrounded, on the
+  // disk that receives the text: the one that holds the set's directory.
+  std::string_view directory, file;
+  SplitDosName(name, &directory, &file);
+  const int64_t free_bytes = Services().files->DiskFreeAt(directory);
   const int64_t needed =
       static_cast<int64_t>(LiveRecordCount(TheFileSet().Data)) * ExportBytesPerRecord(form);
   if (needed < free_bytes) {
@@ -127,8 +131,10 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
   FileSet& fs = TheFileSet();
   FileSystem& files = *Services().files;
   const std::string text_name = ExportFileName(name, form);
+  // The text is written beside an earlier one of that name, which it
+  // replaces only once complete.
   std::unique_ptr<TextWriter> writer;
-  if (CreateTextFile(files, text_name, &writer) != io::kOk) {
+  if (ReplaceTextFile(files, text_name, &writer) != io::kOk) {
     ReportAlert(report, kAlertNoSpaceForExport);
     result.failure = kAlertNoSpaceForExport;
     return;
@@ -200,13 +206,19 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
   result.missing = PlantsNotReached(fs.Data, reached);
   EndBulkTransfer(fs.Data);
   report.EndProgress();
-  const bool whole = result.missing == 0 && result.doubled == 0;
-  if (writer->Close() != io::kOk || !whole) {
-    // A disk that filled up while writing, or an index that did not lead to
-    // every plant once: no half-written text is left.
-    files.RemoveFile(text_name);
-    result.failure = whole ? kAlertNoSpaceForExport : kAlertIndexesDamaged;
-    ReportAlert(report, result.failure);
+  if (result.missing != 0 || result.doubled != 0) {
+    // An index that did not lead to every plant once: no text is put in
+    // place, and an earlier text of that name stays as it was.
+    writer->Discard();
+    ReportAlert(report, kAlertIndexesDamaged);
+    result.failure = kAlertIndexesDamaged;
+    return;
+  }
+  if (writer->Close() != io::kOk) {
+    // A disk that filled up while writing: no half-written text is left, and
+    // an earlier text of that name stays as it was.
+    ReportAlert(report, kAlertNoSpaceForExport);
+    result.failure = kAlertNoSpaceForExport;
     return;
   }
   result.written = counter;

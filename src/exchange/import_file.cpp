@@ -15,8 +15,8 @@ namespace kv {
 bool CreateImportSet(std::string_view name, ExchangeReport& report, ImportResult& result) {
   CreateDataFile(TheFileSet().Data, DataFileName(name), edition::RecordLength);
   if (LastOpOK) return true;
-  ReportAlert(report, kAlertProblemsOpeningData);
-  result.failure = kAlertProblemsOpeningData;
+  result.failure = static_cast<AlertNo>(SetFileAlert(kAlertProblemsOpeningData));
+  ReportAlert(report, result.failure);
   return false;
 }
 

@@ -12,8 +12,8 @@ namespace kv {
 bool CreateMergeSet(std::string_view new_name, ExchangeReport& report, MergeResult& result) {
   CreateDataFile(TheFileSet().Data, DataFileName(new_name), edition::RecordLength);
   if (LastOpOK) return true;
-  ReportAlert(report, kAlertProblemsOpeningData);
-  result.failure = kAlertProblemsOpeningData;
+  result.failure = static_cast<AlertNo>(SetFileAlert(kAlertProblemsOpeningData));
+  ReportAlert(report, result.failure);
   return false;
 }
 
@@ -27,9 +27,10 @@ AlertNo MergeOldSet(std::string_view new_name, std::string_view old_name, Exchan
   DataFile old;
   OpenDataFile(old, DataFileName(old_name), edition::RecordLength);
   if (!LastOpOK) {
-    ReportAlert(report, kAlertProblemsOpeningData);
+    const auto alert = static_cast<AlertNo>(SetFileAlert(kAlertProblemsOpeningData));
+    ReportAlert(report, alert);
     ++result.refused_sets;
-    return kAlertProblemsOpeningData;
+    return alert;
   }
   CopyLiveRecords(old, TheFileSet().Data, report, result);
   CloseDataFile(old);

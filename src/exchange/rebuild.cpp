@@ -83,23 +83,26 @@ RebuildResult Rebuild(std::string_view name, ExchangeReport& report, bool check_
   DataFile& data = fs.Data;
   OpenDataFile(data, DataFileName(name), edition::RecordLength);
   if (!LastOpOK) {
-    ReportAlert(report, kAlertOpenDataFile);
-    result.failure = kAlertOpenDataFile;
+    result.failure = static_cast<AlertNo>(SetFileAlert(kAlertOpenDataFile));
+    ReportAlert(report, result.failure);
     return result;
   }
-  CreateIndexFile(fs.SciIndex, SciIndexName(name), MaxKeyLength, false);
+  // The new indexes are built beside the old ones, which they replace only
+  // once complete: until then, and when the rebuild cannot finish, the old
+  // files stay as they were.
+  CreateIndexFile(fs.SciIndex, SciIndexName(name), MaxKeyLength, false, CreateMode::kReplacement);
   if (!LastOpOK) {
-    ReportAlert(report, kAlertOpenSciIndex);
+    result.failure = static_cast<AlertNo>(SetFileAlert(kAlertOpenSciIndex));
+    ReportAlert(report, result.failure);
     CloseDataFile(data);
-    result.failure = kAlertOpenSciIndex;
     return result;
   }
-  CreateIndexFile(fs.ComIndex, ComIndexName(name), MaxKeyLength, true);
+  CreateIndexFile(fs.ComIndex, ComIndexName(name), MaxKeyLength, true, CreateMode::kReplacement);
   if (!LastOpOK) {
-    ReportAlert(report, kAlertOpenComIndex);
+    result.failure = static_cast<AlertNo>(SetFileAlert(kAlertOpenComIndex));
+    ReportAlert(report, result.failure);
     CloseDataFile(data);
-    CloseIndexFile(fs.SciIndex);
-    result.failure = kAlertOpenComIndex;
+    DropIndexFile(fs.SciIndex);
     return result;
   }
   CompletePartialRecord(data, result);

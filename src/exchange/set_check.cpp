@@ -119,9 +119,9 @@ std::string UnopenableFile(const std::string& name, int record_length) {
 // Why the last open failed, as the end of a line about that file; a file
 // that exists but is held sets stop.
 std::string OpenFailure(SetCheckStop& stop) {
-  if (LastIOCode != io::kAccessDenied) return ": not found";
+  if (LastIOCode != io::kAccessDenied && LastIOCode != io::kLocked) return ": not found";
   stop = SetCheckStop::kFileHeld;
-  return std::string(kFileHeldText);
+  return std::string(LastIOCode == io::kLocked ? kFileHeldText : kFileDeniedText);
 }
 
 std::string Quoted(const IndexKey& key, const Answer& answer) {
@@ -196,7 +196,7 @@ void CheckIndex(std::string_view file_name, bool sci, const RecordSurvey& survey
     return;
   }
   IndexFile ix;
-  OpenIndexFile(ix, file_name, MaxKeyLength, !sci);
+  OpenIndexFile(ix, file_name, MaxKeyLength, !sci, OpenMode::kReadOnly);
   if (!LastOpOK) {
     const std::string why = OpenFailure(answer.stop());
     answer.Add(label + why, why != kFileHeldText);
@@ -271,7 +271,7 @@ SetCheckResult CheckSet(std::string_view name, bool utf8) {
     return result;
   }
   DataFile data;
-  OpenDataFile(data, data_name, edition::RecordLength);
+  OpenDataFile(data, data_name, edition::RecordLength, OpenMode::kReadOnly);
   if (!LastOpOK) {
     answer.Add(data_name + OpenFailure(result.stop), false);
     if (result.stop == SetCheckStop::kNone) result.stop = SetCheckStop::kNoDataFile;

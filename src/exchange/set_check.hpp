@@ -1,5 +1,6 @@
 // The whole-set checker: everything that makes a file set consistent,
-// checked without stopping at damage and without writing a byte.
+// checked without stopping at damage and without writing a byte (the files
+// are opened for reading only, so a set on a read-only disk is checked too).
 //
 //   - the data file: a whole number of records, the header's record count of
 //     the last close matching the file (else it was not closed properly);
@@ -29,7 +30,7 @@ namespace kv {
 enum class SetCheckStop {
   kNone,
   kNoDataFile,  // there is no set of that name
-  kFileHeld,    // another program has a file open, or it may not be written
+  kFileHeld,    // another program has a file open, or it may not be read
 };
 
 struct SetCheckResult {
@@ -47,8 +48,10 @@ SetCheckResult CheckSet(std::string_view name, bool utf8 = true);
 // opened at all.
 std::vector<std::string> CheckFileSet(std::string_view name, SetCheckStop* stop = nullptr);
 
-// Ends the line of a file that exists but could not be opened.
-inline constexpr std::string_view kFileHeldText =
-    ": cannot be opened (another program has it open, or it may not be written)";
+// Ends the line of a file that exists but could not be opened: another
+// program holds it, or it may not be read.
+inline constexpr std::string_view kFileHeldText = ": in use by another program";
+inline constexpr std::string_view kFileDeniedText =
+    ": cannot be opened (no permission to read it, or not a file but a link or a directory)";
 
 }  // namespace kv

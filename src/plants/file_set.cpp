@@ -5,6 +5,7 @@
 #include "plants/plant_keys.hpp"
 #include "platform/services.hpp"
 #include "store/index_ops.hpp"
+#include "ui/catalog.hpp"
 
 namespace kv {
 
@@ -23,40 +24,46 @@ std::string ComIndexName(std::string_view base) {
   return std::string(base) + std::string(edition::ComExt);
 }
 
+int SetFileAlert(int file_alert) { return LastIOCode == io::kLocked ? kAlertSetInUse : file_alert; }
+
 int CreateSetFiles(FileSet& fs, std::string_view base) {
   FileSystem& files = *Services().files;
   CreateDataFile(fs.Data, DataFileName(base), edition::RecordLength);
-  if (!LastOpOK) return 4;
+  if (!LastOpOK) return SetFileAlert(4);
   CreateIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false);
   if (!LastOpOK) {
+    const int alert = SetFileAlert(3);
     CloseDataFile(fs.Data);
     files.RemoveFile(DataFileName(base));
-    return 3;
+    return alert;
   }
   CreateIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true);
   if (!LastOpOK) {
+    const int alert = SetFileAlert(2);
     CloseIndexFile(fs.SciIndex);
     files.RemoveFile(SciIndexName(base));
     CloseDataFile(fs.Data);
     files.RemoveFile(DataFileName(base));
-    return 2;
+    return alert;
   }
   return 0;
 }
 
-int OpenSetFiles(FileSet& fs, std::string_view base) {
-  OpenDataFile(fs.Data, DataFileName(base), edition::RecordLength);
-  if (!LastOpOK) return 7;
-  OpenIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false);
+int OpenSetFiles(FileSet& fs, std::string_view base, OpenMode mode) {
+  OpenDataFile(fs.Data, DataFileName(base), edition::RecordLength, mode);
+  if (!LastOpOK) return SetFileAlert(7);
+  OpenIndexFile(fs.SciIndex, SciIndexName(base), MaxKeyLength, false, mode);
   if (!LastOpOK) {
+    const int alert = SetFileAlert(6);
     CloseDataFile(fs.Data);
-    return 6;
+    return alert;
   }
-  OpenIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true);
+  OpenIndexFile(fs.ComIndex, ComIndexName(base), MaxKeyLength, true, mode);
   if (!LastOpOK) {
+    const int alert = SetFileAlert(5);
     CloseIndexFile(fs.SciIndex);
     CloseDataFile(fs.Data);
-    return 5;
+    return alert;
   }
   return 0;
 }

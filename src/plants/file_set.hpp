@@ -45,18 +45,25 @@ std::string ComIndexName(std::string_view base);
 
 // Creates the three files of set base into fs. Returns 0, or the number of
 // the alert that says which file could not be created (4 data, 3 scientific
-// name index, 2 common name index); the files made before it are closed and
-// removed again, so no partial set is left behind.
+// name index, 2 common name index), or 37 when another program holds one;
+// the files made before it are closed and removed again, so no partial set is
+// left behind.
 int CreateSetFiles(FileSet& fs, std::string_view base);
-// Opens the three files of set base. Returns 0, or the alert number of the
-// file that would not open (7, 6, 5); the files opened before it are closed.
-int OpenSetFiles(FileSet& fs, std::string_view base);
+// Opens the three files of set base, for reading and writing or, for the
+// commands that only read a set, for reading only. Returns 0, or the alert
+// number of the file that would not open (7, 6, 5), or 37 when another
+// program holds one; the files opened before it are closed.
+int OpenSetFiles(FileSet& fs, std::string_view base, OpenMode mode = OpenMode::kReadWrite);
+// The alert for a file of a set that would not be created or opened: 37 when
+// another program holds it (the engine's last answer was io::kLocked), else
+// the file's own.
+int SetFileAlert(int file_alert);
 // Completes the set on disk: what the data file gathered and its header,
 // then each index's changed pages in page order and its header. This is the
 // one step that finishes a command's writes: every record command ends each
 // change with it, and every whole-file job before it lets the files go, so
 // that a set left between two commands opens consistent, with nothing to
-// rebuild.
+// rebuild. Files open read-only are not written.
 void FlushSetFiles(FileSet& fs);
 // FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);

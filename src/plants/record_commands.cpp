@@ -8,6 +8,7 @@
 #include "plants/plant_keys.hpp"
 #include "plants/plant_record.hpp"
 #include "plants/record_form.hpp"
+#include "platform/dos_names.hpp"
 #include "platform/services.hpp"
 #include "store/data_file.hpp"
 #include "store/index_ops.hpp"
@@ -254,7 +255,12 @@ void AddRecords() {
     CloseWindow();
     return;
   }
-  const double room = static_cast<double>(Services().files->DiskFree(0)) / kDiskBytesPerRecord;
+  // The room on the disk that holds the set, which need not be the working
+  // directory's.
+  std::string_view directory, file;
+  SplitDosName(fs.Data.name, &directory, &file);
+  const double room =
+      static_cast<double>(Services().files->DiskFreeAt(directory)) / kDiskBytesPerRecord;
   for (;;) {
     if (room - RecordCount(fs.Data) < kMinPlantsOfRoom && NoFreeRecord(fs.Data)) {
       ShowAlert(kAlertNoRoomOnDisk);

@@ -5,7 +5,9 @@
 // files, indexes and text files behave as on disk everywhere else.
 // FixedSpaceFileSystem reports the free space and size that a test sets;
 // FaultyFileSystem counts the reads and writes to its files and fails them
-// as a full disk, a failing drive or a killed program would.
+// as a full disk, a failing drive or a killed program would, and can refuse
+// to put replacements in place; WriteProtectedFileSystem is a disk, or a set
+// of files, that may only be read.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +23,19 @@ class ForwardingBlockFile : public BlockFile {
  public:
   explicit ForwardingBlockFile(std::unique_ptr<BlockFile> target) : target_(std::move(target)) {}
   int ReadAt(int64_t offset, void* buffer, size_t length) override {
-    return target_->ReadAt(offset, buffer, length);
+    return target_ ? target_->ReadAt(offset, buffer, length) : io::kNotOpen;
   }
   int WriteAt(int64_t offset, const void* buffer, size_t length) override {
-    return target_->WriteAt(offset, buffer, length);
+    return target_ ? target_->WriteAt(offset, buffer, length) : io::kNotOpen;
   }
-  int Size(int64_t* size) override { return target_->Size(size); }
-  int Close() override { return target_->Close(); }
+  int Size(int64_t* size) override { return target_ ? target_->Size(size) : io::kNotOpen; }
+  int Close() override { return target_ ? target_->Close() : io::kOk; }
 
  protected:
   BlockFile& target() { return *target_; }
+  // Lets the file go without closing it: a replacement dropped so is
+  // removed. Every later call answers io::kNotOpen.
+  void DropTarget() { target_.reset(); }
 
  private:
   std::unique_ptr<BlockFile> target_;
@@ -43,12 +48,16 @@ class ForwardingFileSystem : public FileSystem {
 
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int RemoveFile(std::string_view dos_name) override { return target_.RemoveFile(dos_name); }
   std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {
     return target_.FindFiles(dos_pattern);
   }
   int64_t DiskFree(int drive) override { return target_.DiskFree(drive); }
   int64_t DiskSize(int drive) override { return target_.DiskSize(drive); }
+  int64_t DiskFreeAt(std::string_view dos_directory) override {
+    return target_.DiskFreeAt(dos_directory);
+  }
   std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
 
  protected:
@@ -63,19 +72,28 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Free space and total size as the test sets them, for every drive that the
-// target reports (a drive that does not exist still answers -1).
+// target reports (a drive that does not exist still answers -1), and for
+// every directory there. One directory may be given a disk of its own, with
+// its own free space: a data directory mounted from another disk.
 class FixedSpaceFileSystem : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   void SetDiskFree(int64_t bytes) { disk_free_ = bytes; }
   void SetDiskSize(int64_t bytes) { disk_size_ = bytes; }
+  // The directory (a DOS name, matched without regard to case or a
+  // separator at its end) and everything in it are on a disk with bytes
+  // free.
+  void SetOtherDisk(std::string_view dos_directory, int64_t bytes);
 
   int64_t DiskFree(int drive) override;
   int64_t DiskSize(int drive) override;
+  int64_t DiskFreeAt(std::string_view dos_directory) override;
 
  private:
   std::optional<int64_t> disk_free_;
   std::optional<int64_t> disk_size_;
+  std::string other_disk_;
+  int64_t other_disk_free_ = 0;
 };
 
 // Thrown by the write at which a FaultyFileSystem cut with Cut::kKill stops
@@ -101,6 +119,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
 
   // Reads and writes made so far through any file of this file system.
   int64_t reads() const { return state_->reads; }
@@ -111,10 +130,17 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // limit puts what fits on the disk and answers io::kWriteError, as does
   // every write after it. -1: no limit.
   void SetWriteBudget(int64_t bytes) { state_->budget = bytes; }
-  // Every create (open) answers code at once, touching nothing; io::kOk
-  // passes them through again.
+  // Every create (open, replacement) answers code at once, touching
+  // nothing; io::kOk passes them through again.
   void AnswerCreate(int code) { create_answer_ = code; }
   void AnswerOpen(int code) { open_answer_ = code; }
+  void AnswerReplace(int code) { replace_answer_ = code; }
+  // The Close of every replacement answers code without putting it in
+  // place (a rename that fails): the new file is removed, the old one
+  // stays. io::kOk lets them through again.
+  void FailCommits(int code) { state_->commit_answer = code; }
+  // Replacements put in place so far.
+  int64_t commits() const { return state_->commits; }
   // Lets writes through again.
   void Heal();
   // Whether a write has been cut since the last CutWritesAfter.
@@ -132,6 +158,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
     Cut how = Cut::kFail;
     int code = io::kWriteError;
     int64_t budget = -1;  // bytes that may still be written; -1 no limit
+    int commit_answer = io::kOk;
+    int64_t commits = 0;
   };
   class File;
 
@@ -139,6 +167,36 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::shared_ptr<State> state_ = std::make_shared<State>();
   int create_answer_ = io::kOk;
   int open_answer_ = io::kOk;
+  int replace_answer_ = io::kOk;
+};
+
+// Files that may only be read. kFiles: every existing file is read-only (as
+// files of mode 0444 are, whoever runs the program), so it opens only for
+// reading, and directory search shows it read-only; new files may still be
+// made. kDisk: a file system mounted read-only: nothing is created,
+// replaced or removed either. Each refusal answers io::kAccessDenied, as the
+// real file system answers EACCES or EROFS.
+class WriteProtectedFileSystem : public ForwardingFileSystem {
+ public:
+  enum class Scope { kFiles, kDisk };
+  WriteProtectedFileSystem(FileSystem& target, Scope scope)
+      : ForwardingFileSystem(target), scope_(scope) {}
+
+  int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int RemoveFile(std::string_view dos_name) override;
+  std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override;
+
+  // Opens asked for reading and writing so far, refused or not.
+  int64_t write_opens() const { return write_opens_; }
+
+ private:
+  // Whether a name that may not be opened for writing exists already.
+  bool Exists(std::string_view dos_name);
+
+  Scope scope_;
+  int64_t write_opens_ = 0;
 };
 
 }  // namespace kv

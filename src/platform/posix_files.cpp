@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/dos_names.hpp"
@@ -33,6 +35,7 @@ int IoClassFromErrno(int error_number) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:  // a symbolic link where none is followed
       return io::kAccessDenied;
     case EMFILE:
     case ENFILE:
@@ -76,10 +79,20 @@ class PosixLookup final : public DirectoryLookup {
   }
 };
 
-class PosixBlockFile final : public BlockFile {
+// The class of a failed write: a write error whatever the cause, unless the
+// cause has a class of its own (full disk, read-only file).
+int WriteFailure(int error_number) {
+  const int code = IoClassFromErrno(error_number);
+  return Failed(code == io::kOther || code == io::kReadError || code == io::kNotFound
+                    ? io::kWriteError
+                    : code,
+                error_number);
+}
+
+class PosixBlockFile : public BlockFile {
  public:
   explicit PosixBlockFile(int fd) : fd_(fd) {}
-  ~PosixBlockFile() override { Close(); }
+  ~PosixBlockFile() override { PosixBlockFile::Close(); }
 
   int ReadAt(int64_t offset, void* buffer, size_t length) override {
     StartOperation();
@@ -107,15 +120,13 @@ class PosixBlockFile final : public BlockFile {
       ssize_t n = ::pwrite(fd_, in + done, length - done, offset + static_cast<int64_t>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        // A failed write is a write error whatever the cause, unless the
-        // cause has a class of its own (full disk, read-only file).
-        int code = IoClassFromErrno(errno);
-        return Failed(code == io::kOther || code == io::kReadError || code == io::kNotFound
-                          ? io::kWriteError
-                          : code,
-                      errno);
+        write_failed_ = true;
+        return WriteFailure(errno);
       }
-      if (n == 0) return io::kWriteError;
+      if (n == 0) {
+        write_failed_ = true;
+        return io::kWriteError;
+      }
       done += static_cast<size_t>(n);
     }
     return io::kOk;
@@ -138,38 +149,41 @@ class PosixBlockFile final : public BlockFile {
     return rc == 0 ? io::kOk : Failed(IoClassFromErrno(errno), errno);
   }
 
- private:
+ protected:
   int fd_;
+  bool write_failed_ = false;
 };
 
 // One program per file: every open file holds an advisory lock on it for as
 // long as it stays open, shared when opened for reading only, exclusive when
 // opened for reading and writing. A lock that another open file holds (in
-// this process or another) refuses the open with io::kAccessDenied, at once;
-// the program never waits for one. A file system that keeps no locks at all
-// lets the file open unlocked, as the program worked before locks.
+// this process or another) refuses the open with io::kLocked, at once; the
+// program never waits for one. A file system that keeps no locks at all lets
+// the file open unlocked, as the program worked before locks.
 int LockFile(int fd, bool exclusive) {
   while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? io::kAccessDenied : io::kOk;
+    return errno == EWOULDBLOCK ? io::kLocked : io::kOk;
   }
   return io::kOk;
 }
 
-// Opens the path and keeps it only when it is a regular file, locked. O_NONBLOCK
-// keeps a named pipe of that name from stopping the program until a writer
-// comes; it does not change how regular files are read and written. Creating
-// empties the file only once it is locked, so a file that another program has
-// open is never cut under it. A file opened to be written is never reached
-// through a symbolic link (O_NOFOLLOW: the link refuses as access denied), so
-// a link planted under a name the program writes cannot send its bytes
-// elsewhere.
-int OpenRegular(const std::string& path, int flags, bool truncate,
-                std::unique_ptr<BlockFile>* file) {
-  if ((flags & O_ACCMODE) != O_RDONLY) flags |= O_NOFOLLOW;
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0 && errno == ELOOP) return Failed(io::kAccessDenied, errno);
-  if (fd < 0) return Failed(IoClassFromErrno(errno), errno);
+// The class of a failed open. O_NOFOLLOW answers ELOOP for a link, which is
+// no file the program opens: access denied, as DOS answers for a name that
+// is no file.
+int OpenFailure(int error_number) { return Failed(IoClassFromErrno(error_number), error_number); }
+
+// Opens the path (relative to the directory dir_fd, or to the working
+// directory) and keeps it only when it is a regular file, locked. O_NOFOLLOW,
+// unless the caller follows links, refuses a symbolic link in the open itself,
+// so no link can be put in between a check and the open. O_NONBLOCK keeps a
+// named pipe of that name from stopping the program until a writer comes; it
+// does not change how regular files are read and written. Creating empties
+// the file only once it is locked, so a file that another program has open
+// is never cut under it.
+int OpenRegular(int dir_fd, const std::string& path, int flags, bool truncate, int* opened) {
+  int fd = ::openat(dir_fd, path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return OpenFailure(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -183,13 +197,141 @@ int OpenRegular(const std::string& path, int flags, bool truncate,
     return rc;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  *file = std::make_unique<PosixBlockFile>(fd);
+  *opened = fd;
   return io::kOk;
 }
 
-DirEntry EntryOf(const std::string& name, const struct stat& st, bool writable) {
+int OpenRegular(const std::string& path, int flags, bool truncate,
+                std::unique_ptr<BlockFile>* file) {
+  int fd = -1;
+  const int rc = OpenRegular(AT_FDCWD, path, flags, truncate, &fd);
+  if (rc == io::kOk) *file = std::make_unique<PosixBlockFile>(fd);
+  return rc;
+}
+
+// The directory part and the last component of a path.
+void SplitPath(const std::string& path, std::string* directory, std::string* name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    *directory = ".";
+    *name = path;
+  } else {
+    *directory = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+  }
+}
+
+// A replacement: the new file under a name of its own ("." and the final
+// name, a dot and eight hexadecimal digits: no 8.3 name, so the program's
+// listings never show it) in the final name's directory, which is held open
+// so that every step happens in that one directory. The old file, when there
+// is one, stays open and locked until the new one has taken its place.
+class PosixReplacement final : public PosixBlockFile {
+ public:
+  PosixReplacement(int fd, int dir_fd, std::string temp_name, std::string final_name, int old_fd)
+      : PosixBlockFile(fd),
+        dir_fd_(dir_fd),
+        temp_name_(std::move(temp_name)),
+        final_name_(std::move(final_name)),
+        old_fd_(old_fd) {}
+  ~PosixReplacement() override { Discard(); }
+
+  int Close() override {
+    StartOperation();
+    if (fd_ < 0) return io::kOk;
+    if (write_failed_) {
+      Discard();
+      return io::kWriteError;
+    }
+    // The data first, so that the name never holds a file whose bytes have
+    // not reached the disk; then the name; then the directory that holds it.
+    while (::fdatasync(fd_) != 0) {
+      if (errno == EINTR) continue;
+      const int rc = WriteFailure(errno);
+      Discard();
+      return rc;
+    }
+    if (::renameat(dir_fd_, temp_name_.c_str(), dir_fd_, final_name_.c_str()) != 0) {
+      const int rc = WriteFailure(errno);
+      Discard();
+      return rc;
+    }
+    temp_name_.clear();
+    int rc = PosixBlockFile::Close();
+    // A file system that cannot sync a directory (EINVAL) keeps its names
+    // as it keeps them.
+    if (::fsync(dir_fd_) != 0 && errno != EINVAL && rc == io::kOk) rc = WriteFailure(errno);
+    Release();
+    return rc;
+  }
+
+ private:
+  // Removes the new file and lets the old one go, as it was.
+  void Discard() {
+    if (!temp_name_.empty()) ::unlinkat(dir_fd_, temp_name_.c_str(), 0);
+    temp_name_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    Release();
+  }
+  void Release() {
+    if (old_fd_ >= 0) ::close(old_fd_);
+    old_fd_ = -1;
+    if (dir_fd_ >= 0) ::close(dir_fd_);
+    dir_fd_ = -1;
+  }
+
+  int dir_fd_;
+  std::string temp_name_;  // empty once in place or removed
+  std::string final_name_;
+  int old_fd_;
+};
+
+int CreateReplacementFile(const std::string& path, std::unique_ptr<BlockFile>* file) {
+  std::string directory, name;
+  SplitPath(path, &directory, &name);
+  if (name.empty() || name == "." || name == "..") return io::kAccessDenied;
+  const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return OpenFailure(errno);
+  // The old file is opened as a writer would open it: only a regular file
+  // that may be written and that no other program holds is replaced.
+  int old_fd = -1;
+  struct stat old_st {};
+  int rc = OpenRegular(dir_fd, name, O_RDWR | O_NOFOLLOW, /*truncate=*/false, &old_fd);
+  if (rc == io::kOk) {
+    ::fstat(old_fd, &old_st);
+  } else if (rc != io::kNotFound || g_last_error != ENOENT) {
+    ::close(dir_fd);
+    return rc;
+  }
+  StartOperation();
+  std::random_device random;
+  int fd = -1;
+  std::string temp_name;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    temp_name = "." + name + suffix;
+    fd = ::openat(dir_fd, temp_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    rc = OpenFailure(errno);
+    if (old_fd >= 0) ::close(old_fd);
+    ::close(dir_fd);
+    return rc;
+  }
+  if (old_fd >= 0) ::fchmod(fd, old_st.st_mode & 07777);
+  LockFile(fd, /*exclusive=*/true);
+  *file = std::make_unique<PosixReplacement>(fd, dir_fd, std::move(temp_name), name, old_fd);
+  return io::kOk;
+}
+
+DirEntry EntryOf(const std::string& name, const struct stat& st, bool writable, bool link) {
   DirEntry entry;
   entry.Name = name;
+  entry.Link = link;
   if (S_ISDIR(st.st_mode)) entry.Attributes |= attr::kDirectory;
   if (!writable) entry.Attributes |= attr::kReadOnly;
   if (S_ISREG(st.st_mode)) entry.Size = st.st_size;
@@ -202,7 +344,7 @@ class PosixFileSystem final : public FileSystem {
     StartOperation();
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
-    return OpenRegular(path, O_RDWR | O_CREAT, /*truncate=*/true, file);
+    return OpenRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, /*truncate=*/true, file);
   }
 
   int OpenFile(std::string_view dos_name, OpenMode mode,
@@ -210,8 +352,17 @@ class PosixFileSystem final : public FileSystem {
     StartOperation();
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
-    return OpenRegular(path, mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY, /*truncate=*/false,
-                       file);
+    int flags = O_RDONLY;
+    if (mode == OpenMode::kReadWrite) flags = O_RDWR | O_NOFOLLOW;
+    if (mode == OpenMode::kReadOnly) flags = O_RDONLY | O_NOFOLLOW;
+    return OpenRegular(path, flags, /*truncate=*/false, file);
+  }
+
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override {
+    StartOperation();
+    std::string path;
+    if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
+    return CreateReplacementFile(path, file);
   }
 
   int RemoveFile(std::string_view dos_name) override {
@@ -231,11 +382,12 @@ class PosixFileSystem final : public FileSystem {
       // A plain name finds the entry it names, as opening it would.
       std::string path;
       if (LinuxPath(dos_pattern, &path) != io::kOk) return found;
-      struct stat st;
-      if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return found;
+      struct stat st, lst;
+      if (::lstat(path.c_str(), &lst) != 0) return found;
+      if (::stat(path.c_str(), &st) != 0) st = lst;  // a link that names nothing
       size_t slash = path.rfind('/');
       std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      found.push_back(EntryOf(name, st, ::access(path.c_str(), W_OK) == 0));
+      found.push_back(EntryOf(name, st, ::access(path.c_str(), W_OK) == 0, S_ISLNK(lst.st_mode)));
       return found;
     }
 
@@ -247,12 +399,12 @@ class PosixFileSystem final : public FileSystem {
     while (const dirent* item = ::readdir(dir)) {
       std::string_view name = item->d_name;
       if (!MatchesDosPattern(name_part, name)) continue;
-      struct stat st;
-      if (::fstatat(dir_fd, item->d_name, &st, 0) != 0 &&
-          ::fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      struct stat st, lst;
+      if (::fstatat(dir_fd, item->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0)
         continue;  // gone since it was listed
+      if (::fstatat(dir_fd, item->d_name, &st, 0) != 0) st = lst;
       bool writable = ::faccessat(dir_fd, item->d_name, W_OK, 0) == 0;
-      found.push_back(EntryOf(std::string(name), st, writable));
+      found.push_back(EntryOf(std::string(name), st, writable, S_ISLNK(lst.st_mode)));
     }
     ::closedir(dir);
     return found;
@@ -268,6 +420,14 @@ class PosixFileSystem final : public FileSystem {
     struct statvfs st;
     if (!StatDrive(drive, &st)) return -1;
     return static_cast<int64_t>(st.f_blocks) * static_cast<int64_t>(st.f_frsize);
+  }
+
+  int64_t DiskFreeAt(std::string_view dos_directory) override {
+    std::string path;
+    if (LinuxPath(dos_directory, &path) != io::kOk) return -1;
+    struct statvfs st;
+    if (::statvfs(path.c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
   }
 
   std::string CurrentDirectory() override {

@@ -193,7 +193,7 @@ TextWriter::TextWriter(std::unique_ptr<BlockFile> file, int64_t start)
   if (!file_) status_ = io::kNotOpen;
 }
 
-TextWriter::~TextWriter() { Close(); }
+TextWriter::~TextWriter() { Discard(); }
 
 void TextWriter::Write(std::string_view text) {
   if (status_ != io::kOk) return;
@@ -217,7 +217,11 @@ int TextWriter::Flush() {
 
 int TextWriter::Close() {
   if (file_) {
-    Flush();
+    if (Flush() != io::kOk) {
+      // Closing would put an incomplete replacement in place.
+      Discard();
+      return status_;
+    }
     int rc = file_->Close();
     file_.reset();
     if (status_ == io::kOk) status_ = rc;
@@ -225,10 +229,15 @@ int TextWriter::Close() {
   return status_;
 }
 
+void TextWriter::Discard() {
+  buffer_.clear();
+  file_.reset();
+}
+
 int OpenTextFile(FileSystem& files, std::string_view dos_name,
                  std::unique_ptr<TextReader>* reader) {
   std::unique_ptr<BlockFile> file;
-  int rc = files.OpenFile(dos_name, OpenMode::kReadOnly, &file);
+  int rc = files.OpenFile(dos_name, OpenMode::kReadThroughLink, &file);
   if (rc != io::kOk) return rc;
   auto opened = std::make_unique<TextReader>(std::move(file));
   rc = opened->status();  // the size of the file is taken at once
@@ -255,6 +264,15 @@ int AppendTextFile(FileSystem& files, std::string_view dos_name,
   rc = file->Size(&size);
   if (rc != io::kOk) return rc;
   *writer = std::make_unique<TextWriter>(std::move(file), size);
+  return io::kOk;
+}
+
+int ReplaceTextFile(FileSystem& files, std::string_view dos_name,
+                    std::unique_ptr<TextWriter>* writer) {
+  std::unique_ptr<BlockFile> file;
+  int rc = files.CreateReplacement(dos_name, &file);
+  if (rc != io::kOk) return rc;
+  *writer = std::make_unique<TextWriter>(std::move(file));
   return io::kOk;
 }
 

@@ -9,7 +9,9 @@
 // all three line ends. Every byte value is data, so a damaged or binary file reads as lines
 // of odd characters, never as an error. A TextWriter ends every line with
 // CR LF. Both keep the first failure as an io:: class and do nothing more
-// after it.
+// after it. A text written as a replacement (ReplaceTextFile) takes the place
+// of the old file only when it is closed complete: after a failure, or
+// dropped before Close, it leaves the old file as it was.
 #pragma once
 
 #include <cstddef>
@@ -88,10 +90,10 @@ class TextReader {
 
 class TextWriter {
  public:
-  // Writes the file from byte start on (normally 0, in a file just
-  // created). The writer owns the file.
+  // Writes the file from byte start on (normally 0: a file just created, or
+  // a replacement). The writer owns the file.
   explicit TextWriter(std::unique_ptr<BlockFile> file, int64_t start = 0);
-  // Flushes and closes a file not closed yet; a failure then goes unreported.
+  // A writer dropped before Close is abandoned: Discard.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -106,7 +108,12 @@ class TextWriter {
   // io::kWriteError).
   int status() const { return status_; }
   // Flushes and closes; answers the first failure of writing or closing.
+  // After a failure the file is not closed but dropped, as by Discard.
   int Close();
+  // Lets the file go without writing what is held: a replacement is
+  // removed, leaving the old file as it was; a file created in place keeps
+  // what reached it.
+  void Discard();
 
  private:
   std::unique_ptr<BlockFile> file_;
@@ -115,8 +122,9 @@ class TextWriter {
   int status_ = io::kOk;
 };
 
-// Opens an existing file read-only as text. Answers the io:: class of the
-// open; on success *reader holds the reader.
+// Opens an existing file read-only as text (through a symbolic link too:
+// texts to read are the user's to name). Answers the io:: class of the open;
+// on success *reader holds the reader.
 int OpenTextFile(FileSystem& files, std::string_view dos_name, std::unique_ptr<TextReader>* reader);
 
 // Creates the file, or empties an existing one, for writing text.
@@ -127,5 +135,11 @@ int CreateTextFile(FileSystem& files, std::string_view dos_name,
 // when there is none.
 int AppendTextFile(FileSystem& files, std::string_view dos_name,
                    std::unique_ptr<TextWriter>* writer);
+
+// Starts a text that is to replace the file of that name, or to be made
+// under it (FileSystem::CreateReplacement): the old file stays as it was
+// until the writer's Close puts the complete text in its place.
+int ReplaceTextFile(FileSystem& files, std::string_view dos_name,
+                    std::unique_ptr<TextWriter>* writer);
 
 }  // namespace kv

@@ -32,6 +32,14 @@ void CheckOpen(const DataFile& f, int16_t n) {
   if (f.file == nullptr) FailIO(f, n, io::kNotOpen);
 }
 
+void CheckWritable(const DataFile& f, int16_t n) {
+  CheckOpen(f, n);
+  if (f.read_only) FailIO(f, n, io::kNotOpenForOutput);
+}
+
+// The answers of create and open that the caller reports itself.
+bool RefusedOpen(int code) { return code == io::kAccessDenied || code == io::kLocked; }
+
 void CheckRecordLength(const DataFile& f, int16_t record_length) {
   if (record_length < kHeaderLength || record_length > edition::RecordBufferSize)
     FailIO(f, 0, io::kOther);
@@ -58,6 +66,7 @@ void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
   f.RootPage = 0;
   f.CountAtClose = 0;
   f.record_count = 0;
+  f.read_only = false;
   f.bulk.reset();
   f.header_known = false;
 }
@@ -198,14 +207,15 @@ void FailIO(const DataFile& f, int16_t n, int code) {
   HaltProgram(kExitFailure);  // not reached: CheckIO stops for any code but 0
 }
 
-void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length) {
+void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length, CreateMode how) {
   StartHandle(f, name, record_length);
   CheckRecordLength(f, record_length);
   LastOpOK = false;
   FileSystem* files = Services().files;
   if (files == nullptr) FailIO(f, 0, io::kNotFound);
-  int code = files->CreateFile(f.name, &f.file);
-  if (code == io::kAccessDenied) {
+  int code = how == CreateMode::kReplacement ? files->CreateReplacement(f.name, &f.file)
+                                             : files->CreateFile(f.name, &f.file);
+  if (RefusedOpen(code)) {
     SetCode(code);
     f.file.reset();
     return;
@@ -216,16 +226,20 @@ void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length) {
   LastOpOK = true;
 }
 
-void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length) {
+void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length, OpenMode mode) {
   StartHandle(f, name, record_length);
   CheckRecordLength(f, record_length);
   LastOpOK = false;
   FileSystem* files = Services().files;
   if (files == nullptr) FailIO(f, 0, io::kNotFound);
-  int code = files->OpenFile(f.name, OpenMode::kReadWrite, &f.file);
-  // A missing file, and one that may not be opened (read-only, or held by
-  // another program running on the same files), are the caller's to report.
-  if (code == io::kNotFound || code == io::kAccessDenied) {
+  // A file of a set is never read through a link either.
+  if (mode == OpenMode::kReadThroughLink) mode = OpenMode::kReadOnly;
+  f.read_only = mode == OpenMode::kReadOnly;
+  int code = files->OpenFile(f.name, mode, &f.file);
+  // A missing file, and one that may not be opened (read-only, a link, or
+  // held by another program running on the same files), are the caller's to
+  // report.
+  if (code == io::kNotFound || RefusedOpen(code)) {
     SetCode(code);
     f.file.reset();
     return;
@@ -251,6 +265,9 @@ void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length) {
 
 void FlushDataFile(DataFile& f) {
   CheckOpen(f, 0);
+  // A file open read-only is only read: it has nothing gathered, and its
+  // header is the file's own.
+  if (f.read_only) return;
   WriteGathered(f);
   f.CountAtClose = f.record_count;
   // Rewriting the header the file already holds would change no byte.
@@ -263,6 +280,11 @@ void CloseDataFile(DataFile& f) {
   int code = f.file->Close();
   f.file.reset();
   Check(f, 0, code);
+}
+
+void DropDataFile(DataFile& f) {
+  f.bulk.reset();
+  f.file.reset();
 }
 
 void StartBulkTransfer(DataFile& f) {
@@ -298,14 +320,14 @@ void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer) {
 }
 
 void WriteRecord(DataFile& f, int16_t n, std::span<const uint8_t> buffer) {
-  CheckOpen(f, n);
+  CheckWritable(f, n);
   if (buffer.size() < Length(f) || n < 1 || n >= f.record_count) FailIO(f, n, io::kOther);
   if (Gather(f, n, buffer.data())) return;
   WriteRun(f, n, 1, buffer.data());
 }
 
 void WriteRecords(DataFile& f, int16_t first, int count, std::span<const uint8_t> bytes) {
-  CheckOpen(f, first);
+  CheckWritable(f, first);
   if (count < 1 || bytes.size() < static_cast<size_t>(count) * Length(f) || first < 1 ||
       first + count > f.record_count)
     FailIO(f, first, io::kOther);
@@ -316,7 +338,7 @@ void WriteRecords(DataFile& f, int16_t first, int count, std::span<const uint8_t
 }
 
 void AllocateRecord(DataFile& f, int16_t& n) {
-  CheckOpen(f, 0);
+  CheckWritable(f, 0);
   if (f.FreeHead == -1) {
     // Record numbers end at 32,766: one more would wrap negative.
     if (f.record_count >= kMaxRecordCount) FailIO(f, f.record_count, io::kOther);
@@ -346,7 +368,7 @@ void StoreNewRecord(DataFile& f, int16_t& n, std::span<const uint8_t> buffer) {
 }
 
 void FreeRecord(DataFile& f, int16_t n) {
-  CheckOpen(f, n);
+  CheckWritable(f, n);
   if (n < 1 || n >= f.record_count) FailIO(f, n, io::kOther);
   if (f.FreeCount >= kMaxRecordCount) FailIO(f, n, io::kOther);
   std::fill_n(RecordBuffer.begin(), f.record_length, uint8_t{0});

@@ -21,8 +21,14 @@
 // holds). Every file operation classifies the platform's answer into
 // LastIOCode and calls CheckIO, which stops the program with the engine's
 // three-line report on any unexpected error. Create and open report the
-// expected failures (access denied; for open also file not found) through
-// LastOpOK instead.
+// expected failures (access denied, a file another program holds; for open
+// also file not found) through LastOpOK instead.
+//
+// A file opened read-only is never written, not even its header at close;
+// a write to it is the engine's report (class 3, not open for output). A
+// file created as a replacement is written beside the file of its name and
+// takes that file's place only at CloseDataFile; dropped (DropDataFile), or
+// left when the program stops first, it leaves that file as it was.
 //
 // Record numbers from outside (the header's free chain, index pages, callers)
 // are checked before use: a number that would address memory or a file
@@ -88,11 +94,18 @@ struct DataFile {
   int16_t RootPage = 0;
   int16_t CountAtClose = 0;
   int16_t record_count = 0;           // records in the file, header included
+  bool read_only = false;             // opened for reading only: nothing is written
   std::unique_ptr<BulkBuffers> bulk;  // null: one transfer per record
   // The four header fields as the file holds them, when known (the header
   // record read or written with nothing but zeros after them).
   std::array<int16_t, 4> header_on_disk{};
   bool header_known = false;
+};
+
+// How CreateDataFile makes the file.
+enum class CreateMode {
+  kInPlace,      // created, or an existing file emptied, under its name
+  kReplacement,  // written beside it, in its place only at CloseDataFile
 };
 
 // Engine-wide state, one copy for every open file.
@@ -103,18 +116,22 @@ extern int16_t LastIOCode;  // class of the last file operation, 0 for success
 extern std::array<uint8_t, edition::RecordBufferSize> RecordBuffer;
 
 // Creates (or replaces) the file and writes an empty header. LastOpOK false,
-// with no message, when access is denied.
-void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length);
-// Opens an existing file for reading and writing. LastOpOK false, with no
-// message, when it does not exist or access to it is denied (a read-only
-// file, or one another program holds open); LastIOCode tells which.
-// RecordCount is the file size divided by L.
-void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length);
+// with no message, when access is denied or another program holds the file
+// (LastIOCode io::kLocked); a name that is a symbolic link is denied.
+void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length,
+                    CreateMode how = CreateMode::kInPlace);
+// Opens an existing file, for reading and writing or (mode kReadOnly) for
+// reading only. LastOpOK false, with no message, when it does not exist,
+// access to it is denied (a file that may not be written, or a symbolic
+// link), or another program holds it open; LastIOCode tells which (1, 241,
+// io::kLocked). RecordCount is the file size divided by L.
+void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length,
+                  OpenMode mode = OpenMode::kReadWrite);
 // Writes what bulk transfer gathered, then the header (CountAtClose :=
 // RecordCount) when the file does not already hold it; the file stays open
-// and is complete on disk.
+// and is complete on disk. A file open read-only is not written.
 void FlushDataFile(DataFile& f);
-// FlushDataFile, then closes the file.
+// FlushDataFile, then closes the file; a replacement then takes its place.
 void CloseDataFile(DataFile& f);
 
 // Whole-file work: reads ahead and gathers appends in blocks until
@@ -154,6 +171,10 @@ bool FreeCountPossible(const DataFile& f);
 // The error policy: returns when LastIOCode is 0; otherwise writes the report
 // at the screen's cursor, keeps it as the halt report and ends the program.
 void CheckIO(const DataFile& f, int16_t n);
+// Gives up the file without writing anything more: a replacement is
+// removed and leaves the file it was to replace as it was.
+void DropDataFile(DataFile& f);
+
 // Sets LastIOCode to code (not 0) and stops through CheckIO.
 [[noreturn]] void FailIO(const DataFile& f, int16_t n, int code);
 

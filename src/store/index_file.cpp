@@ -239,24 +239,26 @@ void ResetFileEngine() {
   ResetDataFileEngine();
 }
 
-void CreateIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates) {
+void CreateIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates,
+                     CreateMode how) {
   DropPages(ix);
   if (!KeyLengthValid(key_length)) {
     ix.pages.name = std::string(name.substr(0, kMaxFileNameLength));
     FailIO(ix.pages, 0, io::kOther);
   }
-  CreateDataFile(ix.pages, name, static_cast<int16_t>(IndexPageLength(key_length)));
+  CreateDataFile(ix.pages, name, static_cast<int16_t>(IndexPageLength(key_length)), how);
   StartIndex(ix, key_length, duplicates);
   ix.Root = 0;
 }
 
-void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates) {
+void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates,
+                   OpenMode mode) {
   DropPages(ix);
   if (!KeyLengthValid(key_length)) {
     ix.pages.name = std::string(name.substr(0, kMaxFileNameLength));
     FailIO(ix.pages, 0, io::kOther);
   }
-  OpenDataFile(ix.pages, name, static_cast<int16_t>(IndexPageLength(key_length)));
+  OpenDataFile(ix.pages, name, static_cast<int16_t>(IndexPageLength(key_length)), mode);
   StartIndex(ix, key_length, duplicates);
 }
 
@@ -271,6 +273,12 @@ void CloseIndexFile(IndexFile& ix) {
   DropPages(ix);
   ix.PathDepth = 0;
   CloseDataFile(ix.pages);
+}
+
+void DropIndexFile(IndexFile& ix) {
+  DropPages(ix);
+  ix.PathDepth = 0;
+  DropDataFile(ix.pages);
 }
 
 void LoadIndexPages(IndexFile& ix) {

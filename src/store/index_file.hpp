@@ -149,15 +149,24 @@ void SetPageCacheSlots(int slots);
 void ResetFileEngine();
 
 // Creates (or replaces) an empty index; LastOpOK tells whether it was created.
-void CreateIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates);
-// Opens an existing index; LastOpOK false when the file does not exist.
-void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates);
+// As a replacement (CreateMode::kReplacement) it is built beside the file of
+// that name and takes its place only at CloseIndexFile (data_file.hpp).
+void CreateIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates,
+                     CreateMode how = CreateMode::kInPlace);
+// Opens an existing index, for reading and writing or for reading only;
+// LastOpOK false when the file does not exist or may not be opened.
+void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, bool duplicates,
+                   OpenMode mode = OpenMode::kReadWrite);
 // Writes the index's changed pages in page order and its header; the index
 // is then complete on disk, its pages stay cached.
 void FlushIndexFile(IndexFile& ix);
 // FlushIndexFile, forgets the index's cached pages (other indexes' pages
 // stay) and closes the file.
 void CloseIndexFile(IndexFile& ix);
+// Forgets the index's cached pages and gives up its file without writing
+// anything: an index being built as a replacement leaves the old one as it
+// was.
+void DropIndexFile(IndexFile& ix);
 // Reads every page of the index that the cache has room for, in large
 // blocks, for work that walks the whole tree; a page that does not decode is
 // left to be read (and reported) when the tree reaches it.

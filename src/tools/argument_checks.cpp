@@ -68,24 +68,27 @@ std::string CheckDirectory(std::string_view name, bool to_write) {
   return {};
 }
 
-// A file of set that is there and must open for reading and writing, as the
-// engine opens the files of a set.
-std::string CheckFileToChange(const std::string& file, std::string_view set) {
+// A file of set that is there and must open as the command will open it:
+// for reading and writing, or (SetUse::kRead) for reading only.
+std::string CheckSetFile(const std::string& file, std::string_view set, SetUse use) {
   DirEntry entry;
   if (!FindEntry(file, &entry)) return {};  // the caller tells a missing file
+  if (entry.Link) return file + " is a symbolic link; the files of a set are never opened so";
   if ((entry.Attributes & attr::kDirectory) != 0) return file + " is a directory, not a file";
-  if ((entry.Attributes & attr::kReadOnly) != 0)
+  const bool change = use == SetUse::kChange;
+  if (change && (entry.Attributes & attr::kReadOnly) != 0)
     return "no permission to change " + file + " (it is read-only)";
   std::unique_ptr<BlockFile> opened;
-  const int code = Services().files->OpenFile(file, OpenMode::kReadWrite, &opened);
+  const int code = Services().files->OpenFile(
+      file, change ? OpenMode::kReadWrite : OpenMode::kReadOnly, &opened);
   if (code == io::kOk) {
     opened->Close();
     return {};
   }
-  // The file may be written, so a refusal is the lock of a program that has
-  // the set open.
-  if (code == io::kAccessDenied)
+  if (code == io::kLocked)
     return std::string(set) + " is in use by another program. Close it there first.";
+  if (code == io::kAccessDenied)
+    return "no permission to " + std::string(change ? "change " : "read ") + file;
   const std::string words = LastSystemErrorText();
   return "cannot open " + file + (words.empty() ? "" : ": " + words);
 }
@@ -105,7 +108,7 @@ std::string CheckEdition(std::string_view set) {
 
 }  // namespace
 
-std::string CheckExistingSet(std::string_view set, bool with_indexes) {
+std::string CheckExistingSet(std::string_view set, bool with_indexes, SetUse use) {
   if (std::string problem = CheckLength(set); !problem.empty()) return problem;
   if (std::string problem = CheckDirectory(set, false); !problem.empty()) return problem;
   const std::string data = DataFileName(set);
@@ -114,14 +117,21 @@ std::string CheckExistingSet(std::string_view set, bool with_indexes) {
     if (std::string problem = CheckEdition(set); !problem.empty()) return problem;
     return "no such file set: " + std::string(set) + " (there is no " + data + ")";
   }
-  if (std::string problem = CheckFileToChange(data, set); !problem.empty()) return problem;
+  if (std::string problem = CheckSetFile(data, set, use); !problem.empty()) return problem;
   if (!with_indexes) return {};
   for (const std::string& index : {SciIndexName(set), ComIndexName(set)}) {
     if (!FindEntry(index, &entry))
       return index + " is missing; " + UtilName() + " rebuild " + std::string(set) +
              " builds the indexes again";
-    if (std::string problem = CheckFileToChange(index, set); !problem.empty()) return problem;
+    if (std::string problem = CheckSetFile(index, set, use); !problem.empty()) return problem;
   }
+  return {};
+}
+
+std::string CheckIndexesToReplace(std::string_view set) {
+  for (const std::string& index : {SciIndexName(set), ComIndexName(set)})
+    if (std::string problem = CheckSetFile(index, set, SetUse::kChange); !problem.empty())
+      return problem;
   return {};
 }
 
@@ -137,7 +147,8 @@ std::string CheckNewSet(std::string_view set) {
   const std::string data = DataFileName(set);
   if (FindEntry(data, &entry))
     return std::string(AlertTable[kAlertFileSetExists].Text.view()) + " (" + data + ")";
-  return {};
+  // The indexes are made last, over any left from an earlier set.
+  return CheckIndexesToReplace(set);
 }
 
 std::string CheckTextToRead(std::string_view text) {
@@ -147,14 +158,40 @@ std::string CheckTextToRead(std::string_view text) {
   if (!FindEntry(name, &entry)) return "no such file: " + name;
   if ((entry.Attributes & attr::kDirectory) != 0) return name + " is a directory, not a text file";
   std::unique_ptr<BlockFile> opened;
-  const int code = Services().files->OpenFile(name, OpenMode::kReadOnly, &opened);
+  const int code = Services().files->OpenFile(name, OpenMode::kReadThroughLink, &opened);
   if (code == io::kOk) {
     opened->Close();
     return {};
   }
+  if (code == io::kLocked) return name + " is in use by another program";
   if (code == io::kAccessDenied) return "no permission to read " + name;
   const std::string words = LastSystemErrorText();
   return "cannot open " + name + (words.empty() ? "" : ": " + words);
+}
+
+std::string CheckTextToWrite(std::string_view text, bool force) {
+  const std::string name(text);
+  if (std::string problem = CheckDirectory(name, true); !problem.empty()) return problem;
+  DirEntry entry;
+  if (!FindEntry(name, &entry)) return {};
+  const std::string directory = DirectoryOf(name);
+  const std::string found =
+      directory.empty() ? entry.Name : directory + (directory == "/" ? "" : "/") + entry.Name;
+  if (entry.Link) return found + " is a symbolic link; export writes nothing through one";
+  if ((entry.Attributes & attr::kDirectory) != 0) return found + " is a directory, not a file";
+  if (!force) return found + " exists; --force replaces it";
+  // Replaced only as a file that could be written in place: not a link, not
+  // a read-only file, not one another program has open.
+  std::unique_ptr<BlockFile> opened;
+  const int code = Services().files->OpenFile(name, OpenMode::kReadWrite, &opened);
+  if (code == io::kOk) {
+    opened->Close();
+    return {};
+  }
+  if (code == io::kLocked) return found + " is in use by another program";
+  if (code == io::kAccessDenied) return "no permission to replace " + found;
+  const std::string words = LastSystemErrorText();
+  return "cannot replace " + found + (words.empty() ? "" : ": " + words);
 }
 
 }  // namespace kv

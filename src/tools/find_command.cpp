@@ -142,7 +142,7 @@ int FindCommand(const UtilContext& context, std::span<const std::string> args) {
     }
   }
   if (set.empty()) return usage("find needs SET");
-  if (const std::string problem = CheckExistingSet(set, true); !problem.empty())
+  if (const std::string problem = CheckExistingSet(set, true, SetUse::kRead); !problem.empty())
     return context.Tell(problem, kFindTrouble);
 
   FileSet& fs = TheFileSet();

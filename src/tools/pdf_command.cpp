@@ -1,7 +1,6 @@
 #include "tools/pdf_command.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -9,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -96,88 +94,83 @@ FaceCodes PrinterFaceCodes(std::ostream& err) {
   return FaceCodes{d.BoldOn.str(), d.BoldOff.str(), d.ItalicOn.str(), d.ItalicOff.str()};
 }
 
-// The PDF file: written under a temporary name of its own in the output's
-// directory, created afresh (never an existing file or a link), and renamed
-// into place when complete. Until then the temporary file is removed on
-// every way out.
+// The PDF file: a replacement of the file of its name, written beside it and
+// put in its place when complete (FileSystem::CreateReplacement), never an
+// existing file written over or a link written through. Until then, and on
+// every way out before, the old file stays as it was and nothing is left
+// beside it.
 class OutputFile {
  public:
-  ~OutputFile() { Discard(); }
-
   // False with a message when the file cannot be made.
   bool Open(const std::string& name, std::string* why) {
-    final_ = name;
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(final_, ec);
-    if (fs::is_symlink(status)) {
+    name_ = name;
+    FileSystem& files = *Services().files;
+    const std::vector<DirEntry> found = files.FindFiles(name);
+    if (!found.empty() && found[0].Link) {
       *why = name + " is a symbolic link; nothing written";
       return false;
     }
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    if (!found.empty() && (found[0].Attributes & attr::kDirectory) != 0) {
       *why = name + " is not a regular file; nothing written";
       return false;
     }
-    const fs::path dir = final_.has_parent_path() ? final_.parent_path() : fs::path(".");
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[16];
-      std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-      temp_ = dir / ("." + final_.filename().string() + suffix);
-      // "x": created here and now, or not at all (an existing name, a link
-      // included, is never opened).
-      file_ = std::fopen(temp_.c_str(), "wbx");
-      if (file_ != nullptr) return true;
-      if (errno != EEXIST) break;
-    }
-    *why = "cannot write in " + dir.string() + ": " + std::strerror(errno);
-    temp_.clear();
+    const int rc = files.CreateReplacement(name, &file_);
+    if (rc == io::kOk) return true;
+    const fs::path path(name);
+    const std::string dir = path.has_parent_path() ? path.parent_path().string() : ".";
+    const std::string words = LastSystemErrorText();
+    if (rc == io::kLocked)
+      *why = name + " is in use by another program; nothing written";
+    else if (rc == io::kAccessDenied && !found.empty())
+      *why = "cannot replace " + name + (words.empty() ? "" : ": " + words);
+    else
+      *why = "cannot write in " + dir + ": " + (words.empty() ? "not allowed" : words);
     return false;
   }
 
   bool Write(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-    error_ = errno;
-    return false;
+    if (failed_ != io::kOk) return false;
+    buffer_ += bytes;
+    return buffer_.size() < kWriteChunk || Flush();
   }
 
   // The complete file under its final name.
   bool Commit(std::string* why) {
-    const bool closed = std::fclose(file_) == 0;
-    if (!closed && error_ == 0) error_ = errno;
-    file_ = nullptr;
-    if (!closed) {
+    if (!Flush()) {
       *why = WriteError();
       return false;
     }
-    std::error_code ec;
-    fs::rename(temp_, final_, ec);
-    if (ec) {
-      *why = "cannot write " + final_.string() + ": " + ec.message();
+    failed_ = file_->Close();
+    file_.reset();
+    if (failed_ != io::kOk) {
+      *why = WriteError();
       return false;
     }
-    temp_.clear();
     return true;
   }
 
   std::string WriteError() const {
-    return "cannot write " + final_.string() + ": " + std::strerror(error_ != 0 ? error_ : EIO);
+    const std::string words = LastSystemErrorText();
+    return "cannot write " + name_ + ": " + (words.empty() ? "input/output error" : words);
   }
 
  private:
-  void Discard() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-    if (!temp_.empty()) {
-      std::error_code ignored;
-      fs::remove(temp_, ignored);
-      temp_.clear();
+  static constexpr size_t kWriteChunk = 64 * 1024;
+
+  bool Flush() {
+    if (failed_ == io::kOk && !buffer_.empty()) {
+      failed_ = file_->WriteAt(offset_, buffer_.data(), buffer_.size());
+      offset_ += static_cast<int64_t>(buffer_.size());
     }
+    buffer_.clear();
+    return failed_ == io::kOk;
   }
 
-  fs::path final_;
-  fs::path temp_;
-  std::FILE* file_ = nullptr;
-  int error_ = 0;
+  std::string name_;
+  std::unique_ptr<BlockFile> file_;  // dropped before Commit: removed
+  std::string buffer_;
+  int64_t offset_ = 0;
+  int failed_ = io::kOk;
 };
 
 struct PdfOptions {
@@ -240,7 +233,7 @@ int MakePdf(const PdfOptions& options, std::ostream& out, std::ostream& err) {
   }
 
   std::unique_ptr<BlockFile> stream;
-  if (const int r = Services().files->OpenFile(options.stream, OpenMode::kReadOnly, &stream);
+  if (const int r = Services().files->OpenFile(options.stream, OpenMode::kReadThroughLink, &stream);
       r != io::kOk)
     return Fail(err, OpenFailure(options.stream, r));
   int64_t size = 0;

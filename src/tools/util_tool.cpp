@@ -147,9 +147,14 @@ int Tool::Import(std::span<const std::string> args) {
 int Tool::Export(std::span<const std::string> args) {
   std::string set;
   ExportForm form = ExportForm::kCoded;
+  bool force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
+    if (arg == "--force") {
+      force = true;
+      continue;
+    }
     if (arg == "--form") {
       if (i + 1 == args.size()) return Usage("--form needs coded, full, names or csv");
       value = args[++i];
@@ -176,7 +181,11 @@ int Tool::Export(std::span<const std::string> args) {
     }
   }
   if (set.empty()) return Usage("export needs SET");
-  if (Refuse(CheckExistingSet(set, true))) return kExitFailure;
+  // A text of that name, in any case, may be the very one the set came
+  // from: it is replaced only when asked.
+  if (Refuse(CheckExistingSet(set, true, SetUse::kRead)) ||
+      Refuse(CheckTextToWrite(ExportFileName(set, form), force)))
+    return kExitFailure;
   const ExportResult r = ExportSet(set, form, report_);
   if (r.failure == kAlertIndexesDamaged) {
     std::string why;
@@ -198,7 +207,7 @@ int Tool::Merge(std::span<const std::string> args) {
   for (const std::string& arg : args.subspan(1)) olds.push_back(SetName(arg));
   if (Refuse(CheckNewSet(set))) return kExitFailure;
   for (const std::string& old : olds)
-    if (Refuse(CheckExistingSet(old, false))) return kExitFailure;
+    if (Refuse(CheckExistingSet(old, false, SetUse::kChange))) return kExitFailure;
   const MergeResult r = MergeSets(set, olds, report_);
   if (r.failure != 0) return Fail("nothing merged");
   out_ << set << ": " << Plural(r.copied, "plant") << " copied from "
@@ -213,7 +222,8 @@ int Tool::Merge(std::span<const std::string> args) {
 int Tool::Rebuild(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("rebuild needs SET");
   const std::string set = SetName(args[0]);
-  if (Refuse(CheckExistingSet(set, false))) return kExitFailure;
+  if (Refuse(CheckExistingSet(set, false, SetUse::kChange)) || Refuse(CheckIndexesToReplace(set)))
+    return kExitFailure;
   const RebuildResult r = RebuildIndexes(set, report_);
   if (r.failure != 0) return Fail("nothing rebuilt");
   out_ << set << ": " << RebuildSummary(r, set) << "\n";
@@ -224,10 +234,11 @@ int Tool::Rebuild(std::span<const std::string> args) {
 int Tool::Info(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("info needs SET");
   const std::string set = SetName(args[0]);
-  if (Refuse(CheckExistingSet(set, false))) return kExitFailure;
+  if (Refuse(CheckExistingSet(set, false, SetUse::kRead))) return kExitFailure;
+  // Info only reads: it works on a set that may not be written.
   DataFile data;
-  OpenDataFile(data, DataFileName(set), edition::RecordLength);
-  if (!LastOpOK) return Fail(std::string(AlertTable[kAlertOpenDataFile].Text.view()));
+  OpenDataFile(data, DataFileName(set), edition::RecordLength, OpenMode::kReadOnly);
+  if (!LastOpOK) return Fail(std::string(AlertTable[SetFileAlert(kAlertOpenDataFile)].Text.view()));
   // A damaged header's free count would give counts below 0 or above the
   // total.
   const bool counts = FreeCountPossible(data);
@@ -325,9 +336,12 @@ std::string UtilUsage() {
          "                               from a TEXT named *.csv in the CSV form, which is\n"
          "                               checked whole first: each problem is listed and\n"
          "                               nothing is made while there is any\n"
-         "  export SET [--form FORM]     write SET.txt; FORM is coded (the default), full\n"
+         "  export SET [--form FORM] [--force]\n"
+         "                               write SET.txt; FORM is coded (the default), full\n"
          "                               (descriptive texts) or names; csv writes SET.csv\n"
-         "                               for spreadsheets (UTF-8, a header row of labels)\n"
+         "                               for spreadsheets (UTF-8, a header row of labels);\n"
+         "                               an existing SET.txt (SET.csv) is replaced only\n"
+         "                               with --force\n"
          "  merge NEW OLD...             build the new set NEW from the plants of the OLD sets\n"
          "  rebuild SET                  build both indexes of SET again from its data file\n"
          "  info SET                     show the record counts of SET\n"

@@ -94,6 +94,7 @@ constexpr std::array<PromptText, kPromptCount + 1> kPromptTexts = {{
     /* 15 */ {"P)ause, Q)uit", "PQ"},
     /* 16 */ {"C)ontinue, Q)uit", "CQ"},
     /* 17 */ {"R)estart Search, D)isplay List, P)rint List, Q)uit", "RDPQ"},
+    /* 18 */ {" exists. Replace it (Y/N)", "YN"},
 }};
 
 // Headings, labels and short messages; 15, 19, 23 and 28 are unused.

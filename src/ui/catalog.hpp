@@ -30,7 +30,7 @@ struct PromptSpec {
 };
 
 inline constexpr int kAlertCount = 41;
-inline constexpr int kPromptCount = 17;
+inline constexpr int kPromptCount = 18;
 inline constexpr int kMiscTextCount = 48;
 inline constexpr int kWindowCount = 18;
 
@@ -84,7 +84,7 @@ inline constexpr AlertNo kAlertNotAvailable = 34;
 inline constexpr AlertNo kAlertIndexesDamaged = 35;
 // Shown with the count in front: plants an import or merge could not number.
 inline constexpr AlertNo kAlertRecordsLeftOut = 36;
-// A file set that another program has open.
+// A file of the set is locked: another program (or this one) has the set open.
 inline constexpr AlertNo kAlertSetInUse = 37;
 // Shown after alert 28 with the name of the text file that keeps the
 // duplicates written after it.
@@ -117,6 +117,8 @@ inline constexpr int kPromptExportForm = 14;  // Make a selection (C,F,N,A)
 inline constexpr int kPromptPauseQuit = 15;
 inline constexpr int kPromptContinueQuit = 16;
 inline constexpr int kPromptNotes = 17;  // R)estart, D)isplay, P)rint, Q)uit
+// Shown with the text file's name in front: "OAKS.TXT exists. Replace it (Y/N)".
+inline constexpr int kPromptReplaceText = 18;
 
 // Window numbers.
 inline constexpr int kWinAlert = 1;

@@ -84,7 +84,7 @@ TEST_P(FileLockTest, ASetOpenInTheProgramIsRefusedToEveryOtherProgram) {
     ASSERT_TRUE(second->WaitFor("File to open:")) << second->Capture();
     second->SendText("plants");
     second->SendKeys({"Enter"});
-    ASSERT_TRUE(second->WaitFor("opening Data File")) << second->Capture();
+    ASSERT_TRUE(second->WaitFor("Alert Number: 37")) << second->Capture();
     EXPECT_EQ(SetBytes(), before) << second->Capture();
   }
   EXPECT_EQ(SetBytes(), before);
@@ -102,9 +102,9 @@ TEST_P(FileLockTest, ASetOpenInTheProgramIsRefusedToEveryOtherProgram) {
   EXPECT_EQ(rebuild.status, 0) << rebuild.output;
 }
 
-// The second copy is refused as a set that cannot be opened: the data
-// file's alert, and the program goes on and quits normally.
-TEST_P(FileLockTest, ASecondCopyShowsTheOpenAlertAndGoesOn) {
+// The second copy is refused with the alert of a set in use, which says
+// what to do, and the program goes on and quits normally.
+TEST_P(FileLockTest, ASecondCopyShowsTheInUseAlertAndGoesOn) {
   auto first = Start(GetParam().program);
   NewSetWithTwoPlants(*first, Kvw());
   auto second = Start(GetParam().program, "second.pid");
@@ -114,7 +114,12 @@ TEST_P(FileLockTest, ASecondCopyShowsTheOpenAlertAndGoesOn) {
   ASSERT_TRUE(second->WaitFor("File to open:")) << second->Capture();
   second->SendText("plants");
   second->SendKeys({"Enter"});
-  ASSERT_TRUE(second->WaitFor("opening Data File")) << second->Capture();
+  ASSERT_TRUE(second->WaitFor("Alert Number: 37")) << second->Capture();
+  const std::string alert = second->Capture();
+  for (const char* words :
+       {"The file set is in use by", "another program. Close it", "there first."})
+    EXPECT_NE(alert.find(words), std::string::npos) << words << "\n" << alert;
+  EXPECT_EQ(alert.find("Possible disk problem"), std::string::npos) << alert;
   second->SendKeys({"Space"});
   second->SendKeys({"F2"});
   ASSERT_TRUE(second->WaitFor("F7-Quit")) << second->Capture();

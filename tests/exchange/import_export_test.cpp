@@ -446,5 +446,106 @@ TEST_F(ImportExportTest, ASetThatWillNotOpenIsItsOpeningAlert) {
   LeavesDamage();
 }
 
+// An export that cannot be completed leaves an earlier text of that name as
+// it was: the new one is written beside it and takes its place only whole.
+TEST_F(ImportExportTest, AFailedExportLeavesTheEarlierTextAsItWas) {
+  std::vector<PlantRec> plants;
+  for (int n = 0; n < 200; ++n) plants.push_back(NumberedPlant(n));
+  MakeSet("SET", plants);
+  WriteText("SET.txt", "the text the set came from\r\n");
+  SmallTextDisk files(*posix_);
+  Services().files = &files;
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertNoSpaceForExport);
+  Services().files = faulty_.get();
+  EXPECT_EQ(ReadText("SET.txt"), "the text the set came from\r\n");
+  // A rename that fails at the very end is no success either.
+  Faulty().FailCommits(io::kAccessDenied);
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertNoSpaceForExport);
+  Faulty().FailCommits(io::kOk);
+  EXPECT_EQ(ReadText("SET.txt"), "the text the set came from\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 4);
+}
+
+// A text file of the set's name that is a symbolic link, in any case, to a
+// file elsewhere or to none: the export is refused with alert 33 and nothing
+// is written through the link.
+TEST_F(ImportExportTest, AnExportIsNeverWrittenThroughALink) {
+  MakeSet("SET", {Plant("Acer", "rubrum", "Red Maple")});
+  std::filesystem::create_directory(Name("ELSEWHERE"));
+  WriteText("ELSEWHERE/kept.txt", "someone else's file");
+  for (const char* link : {"set.TXT", "Set.txt"}) {
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(std::string(link) + (dangling ? ", dangling" : ""));
+      const std::string target = Name(dangling ? "ELSEWHERE/none.txt" : "ELSEWHERE/kept.txt");
+      std::filesystem::create_symlink(target, Name(link));
+      RecordingReport report;
+      EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report).failure, kAlertNoSpaceForExport);
+      EXPECT_EQ(ReadText("ELSEWHERE/kept.txt"), "someone else's file");
+      EXPECT_FALSE(Exists("ELSEWHERE/none.txt"));
+      EXPECT_TRUE(std::filesystem::is_symlink(Name(link)));
+      std::filesystem::remove(Name(link));
+    }
+  }
+}
+
+// Export only reads the set: a set that may not be written (files of mode
+// 0444, say) is exported, and not one file of it is opened for writing; a
+// set another program has open is alert 37.
+TEST_F(ImportExportTest, ExportOpensTheSetOnlyToRead) {
+  MakeSet("SET", {Plant("Acer", "rubrum", "Red Maple")});
+  WriteProtectedFileSystem files(*posix_, WriteProtectedFileSystem::Scope::kFiles);
+  Services().files = &files;
+  const ExportResult r = ExportSet(Name("SET"), ExportForm::kNamesOnly, report_);
+  Services().files = faulty_.get();
+  EXPECT_EQ(r.failure, 0);
+  EXPECT_EQ(r.written, 1);
+  EXPECT_EQ(files.write_opens(), 0);
+  EXPECT_EQ(ReadText("SET.txt"), edition::SciNameFieldCount == 2 ? "Acer\trubrum\tRed Maple\r\n"
+                                                                 : "Acer rubrum\tRed Maple\t\r\n");
+  FileSet holder;
+  ASSERT_EQ(OpenSetFiles(holder, Name("SET")), 0);
+  EXPECT_EQ(ExportSet(Name("SET"), ExportForm::kCoded, report_).failure, kAlertSetInUse);
+  CloseSetFiles(holder);
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertSetInUse});
+}
+
+// The new set's files are never made through a symbolic link: a dangling
+// link at the data file's name is alert 29, at an index's name the rebuild's
+// alert; what the link names is not made. A data file another program holds
+// is alert 37.
+TEST_F(ImportExportTest, ImportMakesNothingThroughALink) {
+  WriteText("IN.TXT",
+            ExportLine(Plant("Acer", "rubrum", "Red Maple"), ExportForm::kCoded) + "\r\n");
+  std::filesystem::create_directory(Name("ELSEWHERE"));
+  struct Case {
+    std::string link;
+    AlertNo alert;
+  };
+  const Case cases[] = {{DatFile("NEW"), kAlertProblemsOpeningData},
+                        {SciFile("new"), kAlertOpenSciIndex},
+                        {ComFile("New"), kAlertOpenComIndex}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    for (std::string_view ext : {edition::DataExt, edition::SciExt, edition::ComExt})
+      std::filesystem::remove(Name("NEW" + std::string(ext)));
+    std::filesystem::create_symlink(Name("ELSEWHERE/made"), Name(c.link));
+    RecordingReport report;
+    const ImportResult r = ImportSet(Name("NEW"), Name("IN.TXT"), report);
+    EXPECT_EQ(r.failure != 0 ? r.failure : r.rebuild.failure, c.alert);
+    EXPECT_EQ(report.Numbers(), std::vector<int>{c.alert});
+    EXPECT_FALSE(std::filesystem::exists(Name("ELSEWHERE/made")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Name(c.link)));
+    std::filesystem::remove(Name(c.link));
+  }
+  MakeSet("HELD", {});
+  FileSet holder;
+  ASSERT_EQ(OpenSetFiles(holder, Name("HELD")), 0);
+  ImportResult held;
+  EXPECT_FALSE(CreateImportSet(Name("HELD"), report_, held));
+  EXPECT_EQ(held.failure, kAlertSetInUse);
+  CloseSetFiles(holder);
+  LeavesDamage();
+}
+
 }  // namespace
 }  // namespace kv::exchange_test

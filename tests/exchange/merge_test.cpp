@@ -103,5 +103,28 @@ TEST_F(MergeTest, OldSetsAreOnlyRead) {
   LeavesDamage();
 }
 
+// An old set another program has open is alert 37 and is not merged; a
+// dangling link at the new data file's name is alert 29 and makes nothing
+// where it points.
+TEST_F(MergeTest, AnOldSetInUseIsAlert37AndNothingIsMadeThroughALink) {
+  MakeSet("A", Numbered(1, 3));
+  MakeSet("B", Numbered(4, 5));
+  FileSet holder;
+  ASSERT_EQ(OpenSetFiles(holder, Name("B")), 0);
+  const std::vector<std::string> olds = {Name("A"), Name("B")};
+  const MergeResult r = MergeSets(Name("NEW"), olds, report_);
+  CloseSetFiles(holder);
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertSetInUse});
+  EXPECT_EQ(r.refused_sets, 1);
+  EXPECT_EQ(LivePlants("NEW"), Numbered(1, 3));
+
+  std::filesystem::create_directory(Name("ELSEWHERE"));
+  std::filesystem::create_symlink(Name("ELSEWHERE/made"), Name("other" + DatFile("")));
+  RecordingReport report;
+  EXPECT_EQ(MergeSets(Name("OTHER"), olds, report).failure, kAlertProblemsOpeningData);
+  EXPECT_FALSE(std::filesystem::exists(Name("ELSEWHERE/made")));
+  std::filesystem::remove(Name("other" + DatFile("")));
+}
+
 }  // namespace
 }  // namespace kv::exchange_test

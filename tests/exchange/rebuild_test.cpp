@@ -129,11 +129,14 @@ TEST_F(RebuildTest, AMissingDataFileIsAlertSevenAndNothingIsMade) {
 
 TEST_F(RebuildTest, AnIndexThatCannotBeCreatedIsAlertSixOrFive) {
   MakeSet("GARDEN", Garden());
+  const std::vector<uint8_t> sci = FileBytes(SciFile("GARDEN"));
   // A directory in the index file's place cannot be created as a file.
   std::filesystem::remove(Name(ComFile("GARDEN")));
   std::filesystem::create_directory(Name(ComFile("GARDEN")));
   RebuildResult r = RebuildIndexes(Name("GARDEN"), report_);
   EXPECT_EQ(r.failure, kAlertOpenComIndex);
+  // The other index, which could be made, has not been emptied.
+  EXPECT_EQ(FileBytes(SciFile("GARDEN")), sci);
   std::filesystem::remove(Name(ComFile("GARDEN")));
   std::filesystem::remove(Name(SciFile("GARDEN")));
   std::filesystem::create_directory(Name(SciFile("GARDEN")));
@@ -142,6 +145,62 @@ TEST_F(RebuildTest, AnIndexThatCannotBeCreatedIsAlertSixOrFive) {
   EXPECT_EQ(report_.Numbers(), (std::vector<int>{kAlertOpenComIndex, kAlertOpenSciIndex}));
   std::filesystem::remove(Name(SciFile("GARDEN")));
   LeavesDamage();
+}
+
+// The set's files are never written through a symbolic link: a link at an
+// index's name, to a file elsewhere or to none, is alert 6 or 5, and neither
+// the file it names nor the set's other files are touched.
+TEST_F(RebuildTest, ALinkAtAnIndexNameIsRefusedAndNothingIsWrittenThroughIt) {
+  std::filesystem::create_directory(Name("ELSEWHERE"));
+  struct Case {
+    std::string ext;
+    AlertNo alert;
+    bool dangling;
+  };
+  const Case cases[] = {{SciFile(""), kAlertOpenSciIndex, false},
+                        {ComFile(""), kAlertOpenComIndex, false},
+                        {SciFile(""), kAlertOpenSciIndex, true},
+                        {ComFile(""), kAlertOpenComIndex, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ext + (c.dangling ? ", dangling" : ""));
+    MakeSet("GARDEN", Garden());
+    const std::string target = Name("ELSEWHERE/victim");
+    std::filesystem::remove(target);
+    if (!c.dangling) WriteText("ELSEWHERE/victim", "not an index");
+    std::filesystem::remove(Name("GARDEN" + c.ext));
+    std::filesystem::create_symlink(target, Name("garden" + c.ext));
+    const std::vector<uint8_t> data = FileBytes(DatFile("GARDEN"));
+    const std::vector<uint8_t> sci = FileBytes(SciFile("GARDEN"));
+    const std::vector<uint8_t> com = FileBytes(ComFile("GARDEN"));
+    RecordingReport report;
+    EXPECT_EQ(RebuildIndexes(Name("GARDEN"), report).failure, c.alert);
+    EXPECT_EQ(report.Numbers(), std::vector<int>{c.alert});
+    EXPECT_EQ(std::filesystem::exists(target), !c.dangling);
+    if (!c.dangling) {
+      EXPECT_EQ(ReadText("ELSEWHERE/victim"), "not an index");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Name("garden" + c.ext)));
+    EXPECT_EQ(FileBytes(DatFile("GARDEN")), data);
+    EXPECT_EQ(FileBytes(SciFile("GARDEN")), sci);
+    EXPECT_EQ(FileBytes(ComFile("GARDEN")), com);
+    std::filesystem::remove(Name("garden" + c.ext));
+  }
+  LeavesDamage();
+}
+
+// Another program has the set open: alert 37, which says so, and nothing
+// is written.
+TEST_F(RebuildTest, ASetInUseIsAlert37) {
+  MakeSet("GARDEN", Garden());
+  FileSet holder;
+  ASSERT_EQ(OpenSetFiles(holder, Name("GARDEN")), 0);
+  const std::vector<uint8_t> sci = FileBytes(SciFile("GARDEN"));
+  EXPECT_EQ(RebuildIndexes(Name("GARDEN"), report_).failure, kAlertSetInUse);
+  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertSetInUse});
+  EXPECT_EQ(report_.alerts[0].text,
+            "The file set is in use by another program. Close it there first.");
+  CloseSetFiles(holder);
+  EXPECT_EQ(FileBytes(SciFile("GARDEN")), sci);
 }
 
 // Damage done to the header or the records of a data file of eight plants

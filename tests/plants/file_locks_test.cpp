@@ -13,6 +13,7 @@
 #include "plants/plant_keys.hpp"
 #include "platform/files.hpp"
 #include "store/tree_check.hpp"
+#include "ui/catalog.hpp"
 
 namespace kv {
 namespace {
@@ -36,7 +37,7 @@ class FileLocksTest : public store_test::EngineTest {
   }
 };
 
-enum class Attempt { kOpenReadWrite, kOpenReadOnly, kCreate };
+enum class Attempt { kOpenReadWrite, kOpenReadOnly, kCreate, kReplace };
 
 int Try(FileSystem& files, const std::string& name, Attempt attempt) {
   std::unique_ptr<BlockFile> file;
@@ -47,6 +48,8 @@ int Try(FileSystem& files, const std::string& name, Attempt attempt) {
       return files.OpenFile(name, OpenMode::kReadOnly, &file);
     case Attempt::kCreate:
       return files.CreateFile(name, &file);
+    case Attempt::kReplace:
+      return files.CreateReplacement(name, &file);
   }
   return io::kOther;
 }
@@ -58,12 +61,14 @@ TEST_F(FileLocksTest, AFileOpenInAnotherProgramIsSharedOnlyForReading) {
     int answer;
   };
   const Case cases[] = {
-      {OpenMode::kReadWrite, Attempt::kOpenReadWrite, io::kAccessDenied},
-      {OpenMode::kReadWrite, Attempt::kOpenReadOnly, io::kAccessDenied},
-      {OpenMode::kReadWrite, Attempt::kCreate, io::kAccessDenied},
-      {OpenMode::kReadOnly, Attempt::kOpenReadWrite, io::kAccessDenied},
+      {OpenMode::kReadWrite, Attempt::kOpenReadWrite, io::kLocked},
+      {OpenMode::kReadWrite, Attempt::kOpenReadOnly, io::kLocked},
+      {OpenMode::kReadWrite, Attempt::kCreate, io::kLocked},
+      {OpenMode::kReadWrite, Attempt::kReplace, io::kLocked},
+      {OpenMode::kReadOnly, Attempt::kOpenReadWrite, io::kLocked},
       {OpenMode::kReadOnly, Attempt::kOpenReadOnly, io::kOk},
-      {OpenMode::kReadOnly, Attempt::kCreate, io::kAccessDenied},
+      {OpenMode::kReadOnly, Attempt::kCreate, io::kLocked},
+      {OpenMode::kReadOnly, Attempt::kReplace, io::kLocked},
   };
   const std::string name = Name("HELD.DAT");
   const std::vector<uint8_t> content = {'k', 'e', 'p', 't'};
@@ -89,13 +94,13 @@ TEST_F(FileLocksTest, AFileOpenInAnotherProgramIsSharedOnlyForReading) {
 TEST_F(FileLocksTest, ASecondOpenInTheSameProgramIsRefusedUntilTheFirstCloses) {
   std::unique_ptr<BlockFile> first;
   ASSERT_EQ(posix_->CreateFile(Name("ONE.DAT"), &first), io::kOk);
-  EXPECT_EQ(Try(*posix_, Name("one.dat"), Attempt::kOpenReadWrite), io::kAccessDenied);
+  EXPECT_EQ(Try(*posix_, Name("one.dat"), Attempt::kOpenReadWrite), io::kLocked);
   ASSERT_EQ(first->Close(), io::kOk);
   EXPECT_EQ(Try(*posix_, Name("ONE.DAT"), Attempt::kOpenReadWrite), io::kOk);
 }
 
 // A set that another program has open: making a new set of that name is
-// refused with the data file's alert and empties none of its files.
+// refused with the alert of a set in use and empties none of its files.
 TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsNotReplaced) {
   const std::string base = Name("OAKS");
   FileSet mine;
@@ -107,14 +112,16 @@ TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsNotReplaced) {
   OtherProgram other([&] { return OpenSetFiles(theirs, base) == 0; });
   ASSERT_TRUE(other.ready());
   const auto before = SetBytes(base);
-  store_test::Halt halt = store_test::RunToHalt([&] { EXPECT_EQ(CreateSetFiles(mine, base), 4); });
+  store_test::Halt halt =
+      store_test::RunToHalt([&] { EXPECT_EQ(CreateSetFiles(mine, base), kAlertSetInUse); });
   EXPECT_FALSE(halt.halted) << halt.report;
   EXPECT_EQ(mine.Data.file, nullptr);
   EXPECT_EQ(SetBytes(base), before);
 }
 
-// Opening a set that another program has open is refused as a set that
-// cannot be opened (the data file's alert), without ending the program.
+// Opening a set that another program has open is refused with the alert of
+// a set in use, for reading and writing and for reading only, without ending
+// the program.
 TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsRefusedAndNothingIsWritten) {
   const std::string base = Name("OAKS");
   FileSet mine;
@@ -132,8 +139,10 @@ TEST_F(FileLocksTest, ASetOpenInAnotherProgramIsRefusedAndNothingIsWritten) {
   const auto before = SetBytes(base);
 
   store_test::Halt halt = store_test::RunToHalt([&] {
-    EXPECT_EQ(OpenSetFiles(mine, base), 7);
-    EXPECT_EQ(mine.Data.file, nullptr);
+    for (OpenMode mode : {OpenMode::kReadWrite, OpenMode::kReadOnly}) {
+      EXPECT_EQ(OpenSetFiles(mine, base, mode), kAlertSetInUse);
+      EXPECT_EQ(mine.Data.file, nullptr);
+    }
   });
   EXPECT_FALSE(halt.halted) << halt.report;
   EXPECT_EQ(SetBytes(base), before);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/file_doubles.hpp"
 #include "platform/system_info.hpp"
+#include "platform/text_files.hpp"
 
 namespace kv {
 namespace {
@@ -120,6 +123,88 @@ TEST_F(FileDoublesTest, FaultyFillsTheDiskPartWayAndRefusesOpensOnDemand) {
   EXPECT_EQ(files.OpenFile(Dos("A.DAT"), OpenMode::kReadOnly, &b), io::kTooManyFiles);
   EXPECT_EQ(files.CreateFile(Dos("B.DAT"), &b), io::kAccessDenied);
   EXPECT_TRUE(files.FindFiles(Dos("B.DAT")).empty());
+}
+
+// A replacement through the faulty double: a disk that fills while the
+// text is written, or a rename that fails, leaves the old file whole and
+// nothing beside it; one that succeeds is counted.
+TEST_F(FileDoublesTest, AFailedReplacementLeavesTheOldFile) {
+  std::ofstream(dir_ + "/OAKS.TXT") << "old text";
+  auto old_text = [&] {
+    std::ifstream in(dir_ + "/OAKS.TXT");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto entries = [&] {
+    return std::distance(std::filesystem::directory_iterator(dir_),
+                         std::filesystem::directory_iterator());
+  };
+  FaultyFileSystem files(*real_);
+  std::unique_ptr<TextWriter> writer;
+
+  files.SetWriteBudget(4);
+  ASSERT_EQ(ReplaceTextFile(files, Dos("OAKS.TXT"), &writer), io::kOk);
+  writer->WriteLine("a line longer than the room");
+  EXPECT_EQ(writer->Close(), io::kWriteError);
+  EXPECT_EQ(old_text(), "old text");
+  EXPECT_EQ(entries(), 1);
+  files.Heal();
+
+  files.FailCommits(io::kAccessDenied);
+  ASSERT_EQ(ReplaceTextFile(files, Dos("OAKS.TXT"), &writer), io::kOk);
+  writer->WriteLine("complete");
+  EXPECT_EQ(writer->Close(), io::kAccessDenied);
+  EXPECT_EQ(old_text(), "old text");
+  EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(files.commits(), 0);
+
+  files.FailCommits(io::kOk);
+  ASSERT_EQ(ReplaceTextFile(files, Dos("OAKS.TXT"), &writer), io::kOk);
+  writer->WriteLine("complete");
+  EXPECT_EQ(writer->Close(), io::kOk);
+  EXPECT_EQ(old_text(), "complete\r\n");
+  EXPECT_EQ(files.commits(), 1);
+
+  files.AnswerReplace(io::kTooManyFiles);
+  EXPECT_EQ(ReplaceTextFile(files, Dos("OAKS.TXT"), &writer), io::kTooManyFiles);
+}
+
+// Files that may only be read, and a disk that may only be read: opens for
+// writing are refused for what exists, and on the read-only disk nothing is
+// made, replaced or removed; reading goes on as before.
+TEST_F(FileDoublesTest, WriteProtectedRefusesWhatWouldWrite) {
+  std::ofstream(dir_ + "/OAKS.DAT") << "data";
+  using Scope = WriteProtectedFileSystem::Scope;
+  for (Scope scope : {Scope::kFiles, Scope::kDisk}) {
+    SCOPED_TRACE(scope == Scope::kFiles ? "files" : "disk");
+    WriteProtectedFileSystem files(*real_, scope);
+    const int made = scope == Scope::kFiles ? io::kOk : io::kAccessDenied;
+    std::unique_ptr<BlockFile> file;
+    EXPECT_EQ(files.OpenFile(Dos("OAKS.DAT"), OpenMode::kReadWrite, &file), io::kAccessDenied);
+    EXPECT_EQ(files.OpenFile(Dos("OAKS.DAT"), OpenMode::kReadOnly, &file), io::kOk);
+    file.reset();
+    EXPECT_EQ(files.CreateFile(Dos("OAKS.DAT"), &file), io::kAccessDenied);
+    EXPECT_EQ(files.CreateReplacement(Dos("OAKS.DAT"), &file), io::kAccessDenied);
+    EXPECT_EQ(files.CreateFile(Dos("NEW.DAT"), &file), made);
+    file.reset();
+    EXPECT_EQ(files.RemoveFile(Dos("NEW.DAT")), made == io::kOk ? io::kOk : io::kAccessDenied);
+    EXPECT_EQ(files.write_opens(), 1);
+    const std::vector<DirEntry> found = files.FindFiles(Dos("*.DAT"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Attributes & attr::kReadOnly, attr::kReadOnly);
+  }
+}
+
+TEST_F(FileDoublesTest, FixedSpaceGivesADirectoryADiskOfItsOwn) {
+  std::filesystem::create_directories(dir_ + "/plants/old");
+  FixedSpaceFileSystem files(*real_);
+  files.SetDiskFree(1'000'000);
+  files.SetOtherDisk(Dos("PLANTS\\"), 2'000);
+  EXPECT_EQ(files.DiskFree(0), 1'000'000);
+  EXPECT_EQ(files.DiskFreeAt(""), 1'000'000);
+  EXPECT_EQ(files.DiskFreeAt(Dos("plants")), 2'000);
+  EXPECT_EQ(files.DiskFreeAt(Dos("PLANTS\\OLD\\")), 2'000);
+  EXPECT_EQ(files.DiskFreeAt(Dos("")), 1'000'000);
+  EXPECT_EQ(files.DiskFreeAt(Dos("NOPE\\")), -1);
 }
 
 TEST(SystemInfoTest, ReadsMemAvailableFromMeminfo) {

@@ -2,14 +2,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +202,162 @@ TEST_F(FileSystemTest, OpenAnswersWithTheIoClass) {
   EXPECT_EQ(files_->CreateFile("B:\\NEW.DAT", &file), io::kNotFound);
 }
 
+// A symbolic link is followed only to read a text the user hands the program
+// (kReadThroughLink); every create, replacement and other open of a link is
+// refused in the open itself and leaves its target as it was, a dangling
+// link's target not made.
+TEST_F(FileSystemTest, SymbolicLinksAreFollowedOnlyToReadATextThrough) {
+  Put("target.txt", "kept");
+  ASSERT_EQ(::mkdir((dir_ + "/other").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink((dir_ + "/target.txt").c_str(), (dir_ + "/oaks.TXT").c_str()), 0);
+  ASSERT_EQ(::symlink((dir_ + "/other/made.dat").c_str(), (dir_ + "/NEW.DAT").c_str()), 0);
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<int(const std::string&, std::unique_ptr<BlockFile>*)> attempt;
+    int answer;
+  };
+  const Case cases[] = {
+      {"create", "OAKS.TXT",
+       [&](const std::string& n, auto* f) { return files_->CreateFile(Dos(n), f); },
+       io::kAccessDenied},
+      {"create through a dangling link", "new.dat",
+       [&](const std::string& n, auto* f) { return files_->CreateFile(Dos(n), f); },
+       io::kAccessDenied},
+      {"replacement", "Oaks.txt",
+       [&](const std::string& n, auto* f) { return files_->CreateReplacement(Dos(n), f); },
+       io::kAccessDenied},
+      {"replacement of a dangling link", "NEW.DAT",
+       [&](const std::string& n, auto* f) { return files_->CreateReplacement(Dos(n), f); },
+       io::kAccessDenied},
+      {"open to write", "OAKS.TXT",
+       [&](const std::string& n, auto* f) {
+         return files_->OpenFile(Dos(n), OpenMode::kReadWrite, f);
+       },
+       io::kAccessDenied},
+      {"open to read", "OAKS.TXT",
+       [&](const std::string& n, auto* f) {
+         return files_->OpenFile(Dos(n), OpenMode::kReadOnly, f);
+       },
+       io::kAccessDenied},
+      {"open to read through", "OAKS.TXT",
+       [&](const std::string& n, auto* f) {
+         return files_->OpenFile(Dos(n), OpenMode::kReadThroughLink, f);
+       },
+       io::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<BlockFile> file;
+    EXPECT_EQ(c.attempt(c.name, &file), c.answer);
+    if (file) {
+      EXPECT_EQ(file->Close(), io::kOk);
+    }
+    EXPECT_EQ(Get("target.txt"), "kept");
+    EXPECT_FALSE(OnDisk("other/made.dat"));
+    struct stat st;
+    EXPECT_EQ(::lstat((dir_ + "/oaks.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  // Directory search tells the links, dangling or not, from files.
+  for (const DirEntry& e : files_->FindFiles(Dos("*.*")))
+    EXPECT_EQ(e.Link, e.Name == "oaks.TXT" || e.Name == "NEW.DAT") << e.Name;
+  for (const char* name : {"OAKS.TXT", "new.dat", "TARGET.TXT"}) {
+    const std::vector<DirEntry> found = files_->FindFiles(Dos(name));
+    ASSERT_EQ(found.size(), 1u) << name;
+    EXPECT_EQ(found[0].Link, std::string(name) != "TARGET.TXT") << name;
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"NEW.DAT", "oaks.TXT", "other", "target.txt"}));
+}
+
+// A replacement is written beside the old file, which stays whole until the
+// new one is closed complete; it then holds the name, in the old file's
+// spelling and with its permissions. Dropped, or after a failed write, it
+// leaves nothing behind.
+TEST_F(FileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosedComplete) {
+  Put("Oaks.Txt", "old text");
+  ASSERT_EQ(::chmod((dir_ + "/Oaks.Txt").c_str(), 0640), 0);
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      found.push_back(entry.path().filename().string());
+    return found;
+  };
+
+  std::unique_ptr<BlockFile> file;
+  ASSERT_EQ(files_->CreateReplacement(Dos("OAKS.TXT"), &file), io::kOk);
+  ASSERT_EQ(file->WriteAt(0, "new", 3), io::kOk);
+  EXPECT_EQ(Get("Oaks.Txt"), "old text");
+  char buf[3];
+  ASSERT_EQ(file->ReadAt(0, buf, 3), io::kOk);
+  EXPECT_EQ(std::string(buf, 3), "new");
+  EXPECT_EQ(names().size(), 2u);  // the new file beside the old
+  // Until then the old file is held as open.
+  std::unique_ptr<BlockFile> other;
+  EXPECT_EQ(files_->OpenFile(Dos("OAKS.TXT"), OpenMode::kReadOnly, &other), io::kLocked);
+  ASSERT_EQ(file->Close(), io::kOk);
+  EXPECT_EQ(Get("Oaks.Txt"), "new");
+  EXPECT_EQ(names(), std::vector<std::string>{"Oaks.Txt"});
+  struct stat st;
+  ASSERT_EQ(::stat((dir_ + "/Oaks.Txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // Dropped unclosed: the old file as it was, nothing beside it.
+  ASSERT_EQ(files_->CreateReplacement(Dos("OAKS.TXT"), &file), io::kOk);
+  ASSERT_EQ(file->WriteAt(0, "dropped", 7), io::kOk);
+  file.reset();
+  EXPECT_EQ(Get("Oaks.Txt"), "new");
+  EXPECT_EQ(names(), std::vector<std::string>{"Oaks.Txt"});
+
+  // A name that holds nothing yet is made as given.
+  ASSERT_EQ(files_->CreateReplacement(Dos("Fresh.txt"), &file), io::kOk);
+  ASSERT_EQ(file->Close(), io::kOk);
+  EXPECT_TRUE(OnDisk("Fresh.txt"));
+  EXPECT_EQ(Get("Fresh.txt"), "");
+}
+
+TEST_F(FileSystemTest, AReplacementIsRefusedWhereTheOldFileCouldNotBeWritten) {
+  ASSERT_EQ(::mkdir((dir_ + "/SUB.SIX").c_str(), 0755), 0);
+  Put("held.six", "held");
+  std::unique_ptr<BlockFile> held;
+  ASSERT_EQ(files_->OpenFile(Dos("HELD.SIX"), OpenMode::kReadOnly, &held), io::kOk);
+  struct Case {
+    std::string name;
+    int answer;
+  };
+  const Case cases[] = {
+      {"SUB.SIX", io::kAccessDenied},   // a directory
+      {"HELD.SIX", io::kLocked},        // open elsewhere
+      {"NODIR\\A.SIX", io::kNotFound},  // no such directory
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<BlockFile> file;
+    EXPECT_EQ(files_->CreateReplacement(Dos(c.name), &file), c.answer) << c.name;
+    EXPECT_EQ(file, nullptr);
+  }
+  EXPECT_EQ(Get("held.six"), "held");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST_F(FileSystemTest, FreeSpaceOfADirectoryIsThatOfItsFileSystem) {
+  ASSERT_EQ(::mkdir((dir_ + "/plants").c_str(), 0755), 0);
+  struct statvfs st;
+  ASSERT_EQ(::statvfs(dir_.c_str(), &st), 0);
+  const int64_t free = files_->DiskFreeAt(Dos("PLANTS\\"));
+  EXPECT_GE(free, 0);
+  // The figure of that file system, within what other programs change meanwhile.
+  const int64_t expected = static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+  EXPECT_LT(std::abs(free - expected), int64_t{64} << 20);
+  EXPECT_EQ(files_->DiskFreeAt(Dos("NOPE\\")), -1);
+  EXPECT_GE(files_->DiskFreeAt(""), 0);  // the working directory
+}
+
 TEST_F(FileSystemTest, TextFilesRoundTrip) {
   std::unique_ptr<TextWriter> writer;
   ASSERT_EQ(CreateTextFile(*files_, Dos("KVW191.DEF"), &writer), io::kOk);
@@ -263,6 +422,7 @@ TEST(IoClassTest, MapsErrnoOntoTheEngineClasses) {
       {EPERM, io::kAccessDenied},
       {EROFS, io::kAccessDenied},
       {EISDIR, io::kAccessDenied},
+      {ELOOP, io::kAccessDenied},
       {EMFILE, io::kTooManyFiles},
       {ENFILE, io::kTooManyFiles},
       {EINVAL, io::kOther},

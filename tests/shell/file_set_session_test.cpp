@@ -453,5 +453,34 @@ TEST_F(FileSetSessionTest, SetsLiveInTheDataDirectoryThatInfoNames) {
   EXPECT_EQ(TheFileSet().OpenName.view(), full);
 }
 
+// The data directory on a disk of its own, nearly full, while the working
+// directory's has room: Add measures the disk that holds the set, and stops
+// with alert 15 rather than fill it until the engine's report ends the
+// program.
+TEST_F(FileSetSessionTest, AddMeasuresTheDiskOfTheDataDirectory) {
+  std::filesystem::create_directory(session_.Dir() / "PLANTS");
+  SystemParams params;
+  params.DataPath = "PLANTS";
+  {
+    std::ofstream out(session_.Dir() / DefaultsFileName(), std::ios::binary);
+    for (const std::string& line : FormatDefaultsLines(params)) out << line << "\r\n";
+  }
+  struct Case {
+    int64_t free;  // on the data directory's disk
+    bool refused;
+  };
+  // With only the header in the file, room for 5 more plants is the least.
+  for (const Case c : {Case{3 * kDiskBytesPerRecord, true}, Case{6 * kDiskBytesPerRecord, false}}) {
+    SCOPED_TRACE(c.free);
+    std::filesystem::remove_all(session_.Dir() / "PLANTS");
+    std::filesystem::create_directory(session_.Dir() / "PLANTS");
+    disk_.SetOtherDisk("PLANTS", c.free);
+    const SessionResult r = session_.RunUntilIdle(std::string(kNewOaks) + "{F3}{F2}");
+    ASSERT_TRUE(std::filesystem::exists(session_.Dir() / "PLANTS" / DataFileName("OAKS"))) << r;
+    EXPECT_EQ(ShowsAlert(r, kAlertNoRoomOnDisk), c.refused) << r;
+    ResetFileSet();
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -47,6 +47,13 @@ class MemoryFiles final : public FileSystem {
     *file = std::make_unique<File>(this, Key(name));
     return io::kOk;
   }
+  // The new text is kept under a name of its own until its Close.
+  int CreateReplacement(std::string_view name, std::unique_ptr<BlockFile>* file) override {
+    if (refuse_create || directories.count(Key(name))) return io::kAccessDenied;
+    files[Pending(name)].clear();
+    *file = std::make_unique<File>(this, Pending(name), Key(name));
+    return io::kOk;
+  }
   int RemoveFile(std::string_view name) override {
     return files.erase(Key(name)) ? io::kOk : io::kNotFound;
   }
@@ -63,12 +70,20 @@ class MemoryFiles final : public FileSystem {
     auto it = drive_sizes.find(drive);
     return it == drive_sizes.end() ? -1 : it->second;
   }
+  int64_t DiskFreeAt(std::string_view) override { return DiskSize(0); }
   std::string CurrentDirectory() override { return "C:\\WORK"; }
 
  private:
+  static std::string Pending(std::string_view name) { return "~" + Key(name); }
+
   class File final : public BlockFile {
    public:
-    File(MemoryFiles* fs, std::string key) : fs_(fs), key_(std::move(key)) {}
+    // final_key: a replacement, put in place of that file at Close.
+    File(MemoryFiles* fs, std::string key, std::string final_key = {})
+        : fs_(fs), key_(std::move(key)), final_key_(std::move(final_key)) {}
+    ~File() override {
+      if (!final_key_.empty()) fs_->files.erase(key_);
+    }
     int ReadAt(int64_t offset, void* buffer, size_t length) override {
       const std::string& data = fs_->files[key_];
       if (offset < 0 || static_cast<size_t>(offset) + length > data.size()) return io::kReadError;
@@ -87,11 +102,19 @@ class MemoryFiles final : public FileSystem {
       *size = static_cast<int64_t>(fs_->files[key_].size());
       return io::kOk;
     }
-    int Close() override { return io::kOk; }
+    int Close() override {
+      if (!final_key_.empty()) {
+        fs_->files[final_key_] = std::move(fs_->files[key_]);
+        fs_->files.erase(key_);
+        final_key_.clear();
+      }
+      return io::kOk;
+    }
 
    private:
     MemoryFiles* fs_;
     std::string key_;
+    std::string final_key_;
   };
 };
 

@@ -132,6 +132,25 @@ TEST(SystemSession, AnEditedFileTakesEffectAndIsNeverOverwritten) {
   EXPECT_EQ(ReadAll(file), edited) << "an existing file is left as it is";
 }
 
+// A symbolic link of the defaults file's name, to a file elsewhere or to
+// none: System writes nothing through it.
+TEST(SystemSession, TheDefaultsFileIsNeverWrittenThroughALink) {
+  Session session;
+  fs::create_directory(session.Dir() / "ELSEWHERE");
+  WriteAll(session.Dir() / "ELSEWHERE" / "kept", "someone else's file");
+  for (const char* target : {"kept", "none"}) {
+    SCOPED_TRACE(target);
+    const fs::path link = session.Dir() / DefaultsFileName();
+    fs::create_symlink(session.Dir() / "ELSEWHERE" / target, link);
+    const SessionResult r = session.Run("{Enter}{F5}{F2}{Enter}{F2}{F7}");
+    EXPECT_EQ(r.status, kExitOk) << r;
+    EXPECT_EQ(ReadAll(session.Dir() / "ELSEWHERE" / "kept"), "someone else's file");
+    EXPECT_FALSE(fs::exists(session.Dir() / "ELSEWHERE" / "none"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    fs::remove(link);
+  }
+}
+
 TEST(SystemSession, TheDataPathFromTheFileHoldsTheFileSets) {
   Session session;
   fs::create_directory(session.Dir() / "PLANTS");

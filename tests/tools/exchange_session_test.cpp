@@ -102,10 +102,13 @@ TEST_F(ExchangeSessionTest, ExportFromTheMenuInEachFormAndAbort) {
   } forms[] = {{"c", "coded"}, {"f", "full"}, {"n", "names"}};
   for (const auto& f : forms) {
     SCOPED_TRACE(f.form);
-    const SessionResult r = session_.Run(std::string("{F5}{F5}set{Enter}") + f.key + "{F2}{F7}");
+    // After the first form, SET.txt is there: the export asks to replace it.
+    const std::string replace = Exists("SET.txt") ? "y" : "";
+    const SessionResult r =
+        session_.Run(std::string("{F5}{F5}set{Enter}") + f.key + replace + "{F2}{F7}");
     EXPECT_EQ(r.status, 0) << r;
     const std::string menu = Bytes("SET.txt");
-    Tool({"export", "SET", "--form", f.form});
+    Tool({"export", "SET", "--form", f.form, "--force"});
     EXPECT_EQ(Bytes("SET.txt"), menu);
     EXPECT_EQ(std::count(menu.begin(), menu.end(), '\n'), 12);
   }

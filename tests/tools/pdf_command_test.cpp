@@ -349,6 +349,16 @@ TEST_F(PdfCommandTest, AnOutputThatIsALinkOrCannotBeWrittenIsRefused) {
   EXPECT_EQ(poppler::PageCount(Path("LPT1.pdf").string()), 1);
 }
 
+// LPT1.PRN may be a link (that is how paper is had straight from the
+// program); a printout kept in a file it names is read through it.
+TEST_F(PdfCommandTest, AStreamThatIsALinkIsReadThroughIt) {
+  Write("KEPT.PRN", "text\f");
+  fs::create_symlink("KEPT.PRN", Path("LPT1.PRN"));
+  const Outcome o = Util({"pdf"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(poppler::PageText(Path("LPT1.pdf").string(), 1), std::vector<std::string>{"text"});
+}
+
 TEST_F(PdfCommandTest, UnknownSequencesAndBinaryFilesAreSkippedAndCounted) {
   using namespace std::string_literals;
   Write("LPT1.PRN", "a\033-1b\033K\x02\x00xyc\x01\x7f\f"s);

@@ -80,10 +80,10 @@ TEST_F(UtilToolTest, ImportCheckExportInfoAndRebuild) {
   o = Run({"export", Name("SET") + std::string(edition::DataExt), "--form", "names"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, Name("SET") + ".txt: 25 plants written\n");
-  o = Run({"export", "--form=full", Name("SET")});
+  o = Run({"export", "--form=full", Name("SET"), "--force"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(ReadText("SET.txt").find("No Choice"), std::string::npos);
-  o = Run({"export", Name("SET")});
+  o = Run({"export", "--force", Name("SET")});
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string coded = ReadText("SET.txt");
 

@@ -74,6 +74,8 @@ constexpr TextCase kAlertCases[] = {
      "Not enough space on disk to create export file"},
     {34, "Sorry, this section is not available at this time.",
      "Sorry, this section is not available at this time."},
+    {37, "The file set is in use by another program. Close it there first.",
+     "The file set is in use by another program. Close it there first."},
 };
 
 TEST_F(CatalogTest, AlertsAreWordedAndSpacedExactly) {
@@ -109,6 +111,7 @@ constexpr PromptCase kPromptCases[] = {
     {15, "P)ause, Q)uit", "PQ"},
     {16, "C)ontinue, Q)uit", "CQ"},
     {17, "R)estart Search, D)isplay List, P)rint List, Q)uit", "RDPQ"},
+    {18, " exists. Replace it (Y/N)", "YN"},
 };
 
 TEST_F(CatalogTest, PromptsHaveTheirTextsAndAnswerKeys) {
