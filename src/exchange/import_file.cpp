@@ -28,7 +28,9 @@ void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportRe
     result.failure = kAlertProblemsOpeningImport;
     return;
   }
-  const auto total = static_cast<int32_t>(std::min<int64_t>(reader->CountLines(), INT32_MAX));
+  // The lines as the import reads them: a CR alone ends one too.
+  const auto total =
+      static_cast<int32_t>(std::min<int64_t>(reader->CountLinesOfAnyEnd(), INT32_MAX));
   reader->Close();
   reader.reset();
   result.lines = total;
@@ -47,6 +49,10 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
   int32_t counter = 0;
   StartBulkTransfer(data);
   while (!f.AtEnd()) {
+    if (f.AtLineEnd()) {
+      f.NextLine();  // an empty line holds no plant
+      continue;
+    }
     PlantRec record;
     const ImportLineResult line = ParseImportLine(f, record);
     if (DataFileFull(data)) {
