@@ -1,6 +1,9 @@
 #include "exchange/record_survey.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <unordered_map>
 
 #include "plant_layout.hpp"
 #include "store/byte_order.hpp"
@@ -114,8 +117,15 @@ RecordSurvey::RecordSurvey(int record_count)
     : kinds_(static_cast<size_t>(std::max(record_count, 1)), RecordKind::kUnread),
       sci_(kinds_.size()),
       com_(kinds_.size()),
-      damaged_(kinds_.size(), 0) {
-  kept_.reserve(kinds_.size());
+      damaged_(kinds_.size(), 0),
+      kept_(std::bit_ceil(2 * kinds_.size()), 0) {}
+
+size_t RecordSurvey::KeptSlot(std::string_view key) const {
+  const size_t mask = kept_.size() - 1;
+  for (size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
+    const int16_t n = kept_[slot];
+    if (n == 0 || sci_[static_cast<size_t>(n)].view() == key) return slot;
+  }
 }
 
 void RecordSurvey::Take(int16_t n, std::span<const uint8_t> bytes) {
@@ -130,15 +140,17 @@ void RecordSurvey::Take(int16_t n, std::span<const uint8_t> bytes) {
       com_[at] = MakeComKey(rec.CommonName.view());
       damaged_[at] = DamageOf(bytes).empty() ? 0 : 1;
       kind = RecordKind::kPlant;
-      auto [kept, first] = kept_.try_emplace(sci_[at].view(), n);
-      if (!first) {
-        const auto before = static_cast<size_t>(kept->second);
+      int16_t& kept = kept_[KeptSlot(sci_[at].view())];
+      if (kept == 0) {
+        kept = n;
+      } else {
+        const auto before = static_cast<size_t>(kept);
         if (damaged_[before] != 0 && damaged_[at] == 0) {
           // The intact record is kept; the damaged one gives way.
           kinds_[before] = RecordKind::kDuplicate;
           --counts_[static_cast<size_t>(RecordKind::kPlant)];
           ++counts_[static_cast<size_t>(RecordKind::kDuplicate)];
-          kept->second = n;
+          kept = n;
         } else {
           kind = RecordKind::kDuplicate;
         }
@@ -168,7 +180,7 @@ std::vector<Collision> RecordSurvey::Collisions() const {
     if (kinds_[r] != RecordKind::kDuplicate) continue;
     const std::string_view key = sci_[r].view();
     auto [entry, first] = of_key.try_emplace(key, collisions.size());
-    if (first) collisions.push_back({kept_.at(key), {}});
+    if (first) collisions.push_back({kept_[KeptSlot(key)], {}});
     collisions[entry->second].left_out.push_back(static_cast<int16_t>(r));
   }
   return collisions;

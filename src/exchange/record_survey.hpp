@@ -27,7 +27,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "plants/plant_keys.hpp"
@@ -109,9 +108,15 @@ class RecordSurvey {
   std::vector<IndexKey> sci_;
   std::vector<IndexKey> com_;
   std::vector<uint8_t> damaged_;
-  // Scientific-name key (a view of sci_, which never moves) -> the record
-  // kept.
-  std::unordered_map<std::string_view, int16_t> kept_;
+  // The slot of kept_ that holds the plant kept under key, or the empty slot
+  // where it belongs.
+  size_t KeptSlot(std::string_view key) const;
+
+  // The plants kept, one a scientific-name key, as an open-addressing table
+  // of record numbers (0: an empty slot) at least twice as large as the file,
+  // found by the hash of the key and compared with sci_: a few hundred
+  // kilobytes for the largest set where a map of keys would take megabytes.
+  std::vector<int16_t> kept_;
   std::array<int32_t, 6> counts_{};
 };
 
