@@ -251,7 +251,7 @@ int Main(int argc, char** argv) {
        {DataFileName("HALF1"), DataFileName("HALF2")},
        FilesOf("MRG")},
       {"export coded",
-       {{{util, "export", "ALL", "--form", "coded"}, {}}, [] {}},
+       {{{util, "export", "ALL", "--form", "coded", "--force"}, {}}, [] {}},
        {{{sqlite3, "all.db"}, export_sql}, [] {}},
        {DataFileName("ALL"), SciIndexName("ALL")},
        {"ALL.txt"}},

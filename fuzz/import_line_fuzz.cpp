@@ -1,6 +1,7 @@
 // Fuzz target: the import parser on arbitrary text. Every input must parse
-// to plants record by record, within the fields' room, and end at the end of
-// the text, without a crash, a hang or a read out of bounds.
+// to plants record by record, within the fields' room, no field holding a
+// line end, and end at the end of the text, without a crash, a hang or a
+// read out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!reader.AtEnd()) {
       kv::PlantRec record;
       kv::ParseImportLine(reader, record);
+      // A field ends at its line's end: no text holds a line end.
+      for (int f : {1, 2, 3, 32, 33, 34}) {
+        const std::string_view text = kv::FieldText(record, f);
+        if (text.find_first_of("\r\n") != std::string_view::npos) __builtin_trap();
+      }
       (void)kv::EncodeRecord(record);
       (void)kv::ImportErrorNames(record);
       if (++records > size) __builtin_trap();

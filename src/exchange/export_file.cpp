@@ -1,10 +1,12 @@
 #include "exchange/export_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "exchange/csv_form.hpp"
+#include "exchange/record_survey.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/file_set.hpp"
 #include "platform/dos_names.hpp"
@@ -22,6 +24,21 @@ constexpr size_t kExportBatchBytes = 4 << 20;
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// The plants of data (records in use that have a name) that the walk of the
+// index did not reach.
+int32_t PlantsNotReached(DataFile& data, const std::vector<uint8_t>& reached) {
+  int32_t missing = 0;
+  std::array<uint8_t, edition::RecordBufferSize> bytes{};
+  for (int r = 1; r < RecordCount(data); ++r) {
+    if (reached[static_cast<size_t>(r)] != 0) continue;
+    ReadRecord(data, static_cast<int16_t>(r), bytes);
+    const PlantRec record =
+        DecodeRecord(std::span<const uint8_t>(bytes.data(), edition::RecordLength));
+    if (record.Status == 0 && !HasNoNames(record)) ++missing;
+  }
+  return missing;
 }
 
 }  // namespace
@@ -138,6 +155,8 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
   std::vector<size_t> by_record;
   std::vector<uint8_t> records;
   std::string line;
+  // Each plant's record, once reached.
+  std::vector<uint8_t> reached(static_cast<size_t>(std::max<int16_t>(RecordCount(fs.Data), 1)), 0);
   ResetKeyPosition(fs.SciIndex);
   for (bool more = true; more;) {
     batch.clear();
@@ -167,8 +186,13 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
     for (size_t i = 0; i < batch.size(); ++i) {
       const PlantRec record =
           DecodeRecord(std::span<const uint8_t>(records.data() + i * length, length));
-      // A key of a damaged index may name a freed record: it holds no plant.
-      if (record.Status != 0) continue;
+      // A key of a damaged index may name a freed record, or one without
+      // names: neither holds a plant.
+      if (record.Status != 0 || HasNoNames(record)) continue;
+      if (reached[static_cast<size_t>(batch[i])]++ != 0) {
+        ++result.doubled;
+        continue;
+      }
       line.clear();
       AppendExportLine(line, record, form);
       writer->WriteLine(line);
@@ -179,8 +203,17 @@ void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& rep
     // did when each plant was read as its key came.
     if (beyond != 0) ReadPlant(fs, beyond);
   }
+  result.missing = PlantsNotReached(fs.Data, reached);
   EndBulkTransfer(fs.Data);
   report.EndProgress();
+  if (result.missing != 0 || result.doubled != 0) {
+    // An index that did not lead to every plant once: no text is put in
+    // place, and an earlier text of that name stays as it was.
+    writer->Discard();
+    ReportAlert(report, kAlertIndexesDamaged);
+    result.failure = kAlertIndexesDamaged;
+    return;
+  }
   if (writer->Close() != io::kOk) {
     // A disk that filled up while writing: no half-written text is left, and
     // an earlier text of that name stays as it was.

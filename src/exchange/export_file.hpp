@@ -42,8 +42,11 @@ std::string ExportFileName(std::string_view name, ExportForm form);
 bool OpenSetForExport(std::string_view name, ExchangeReport& report, AlertNo* failure = nullptr);
 
 struct ExportResult {
-  AlertNo failure = 0;  // 7, 6, 5: the set would not open; 33: no room or no text file
+  AlertNo failure = 0;  // 7, 6, 5: the set would not open; 33: no room or no text file;
+                        // 35: the index does not lead to every plant once
   int32_t written = 0;  // lines written
+  int32_t missing = 0;  // plants of the data file the index did not lead to
+  int32_t doubled = 0;  // keys that led to a plant reached already
 };
 
 // With the set open in the file set's handles: the space check, then the text
@@ -51,7 +54,10 @@ struct ExportResult {
 void WriteExportIfRoom(std::string_view name, ExportForm form, ExchangeReport& report,
                        ExportResult& result);
 
-// Writes the text file of the open set in scientific-name order.
+// Writes the text file of the open set in scientific-name order. The export
+// holds every plant of the data file once, or it is no export: an index
+// that misses plants or leads to one twice (a lost subtree, a root of 0, a
+// page reached twice) gives alert 35 and no text file.
 void WriteExportFile(std::string_view name, ExportForm form, ExchangeReport& report,
                      ExportResult& result);
 

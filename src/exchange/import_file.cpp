@@ -25,7 +25,8 @@ bool OpenImportText(std::string_view text_name, ExchangeReport& report, ImportRe
   FileSystem& files = *Services().files;
   std::unique_ptr<TextReader> text;
   if (OpenTextFile(files, text_name, &text) == io::kOk) {
-    result.lines = static_cast<int32_t>(std::min<int64_t>(text->CountLines(), INT32_MAX));
+    // The lines as the import reads them: a CR alone ends one too.
+    result.lines = static_cast<int32_t>(std::min<int64_t>(text->CountLinesOfAnyEnd(), INT32_MAX));
     text->Close();
     text.reset();
     if (OpenTextFile(files, text_name, &text) == io::kOk) {
@@ -49,6 +50,10 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
   int32_t counter = 0;
   StartBulkTransfer(data);
   while (!f.AtEnd()) {
+    if (f.AtLineEnd()) {
+      f.NextLine();  // an empty line holds no plant
+      continue;
+    }
     PlantRec record;
     const ImportLineResult line = ParseImportLine(f, record);
     if (DataFileFull(data)) {

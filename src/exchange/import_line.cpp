@@ -4,7 +4,9 @@
 
 namespace kv {
 
-void ReadTabField(TextReader& f, std::string& field) { f.ReadUntil('\t', &field, kMaxTabField); }
+void ReadTabField(TextReader& f, std::string& field) {
+  f.ReadLineField('\t', &field, kMaxTabField);
+}
 
 std::string ReadTabField(TextReader& f) {
   std::string field;
@@ -35,11 +37,13 @@ std::optional<int16_t> ImportNumber(std::string_view field) {
 ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   ImportLineResult result;
   record = PlantRec{};
-  // One text for every field of the line, so that no field costs memory of
-  // its own.
+  // Once the line has ended, the fields it lacks are empty. One text for
+  // every field of the line, so that no field costs memory of its own.
+  bool line_goes_on = true;
   std::string text;
   auto next = [&]() -> const std::string& {
-    ReadTabField(f, text);
+    text.clear();
+    if (line_goes_on) line_goes_on = f.ReadLineField('\t', &text, kMaxTabField);
     return text;
   };
   for (int field = 1; field <= 3; ++field) SetFieldText(record, field, next());
@@ -47,7 +51,7 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
     const std::optional<int16_t> value = ImportNumber(next());
     if (!value) {
       result.ok = false;
-      f.SkipLine();
+      f.NextLine();
       return result;
     }
     const int field = 3 + k;
@@ -61,7 +65,10 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   }
   SetFieldText(record, 32, next());
   SetFieldText(record, 33, next());
-  f.ReadLine(&text, static_cast<size_t>(edition::NoteSize));
+  // Note 3 is the rest of the line, tabs and all; the line end goes with it.
+  text.clear();
+  if (line_goes_on) f.ReadRestOfLine(&text, static_cast<size_t>(edition::NoteSize));
+  f.NextLine();
   SetFieldText(record, 34, text);
   return result;
 }

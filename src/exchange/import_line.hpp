@@ -2,9 +2,11 @@
 //
 // The coded form has 34 fields separated by single tabs: the three name
 // fields, the codes of criteria 1 to 23, the codes of the five use slots, and
-// the three note lines; the line ends with CR LF. Line ends are not field
-// separators: a line with too few fields runs on into the next, and the last
-// field of the first takes in the line end. Note 3 is the rest of the line.
+// the three note lines; the line ends with CR LF, LF or CR alone. A plant is
+// one line: a field ends at a tab or at the line's end, and the fields a
+// short line lacks are empty (an empty criterion is not a number), so no
+// field ever holds a line end and no plant runs on into the next line. Note 3
+// is the rest of the line. A line with nothing on it holds no plant.
 //
 // The text is outside input: every field is cut to its room, every code is
 // checked, and a field without a tab ends at the end of the file, so no text
@@ -25,8 +27,8 @@ namespace kv {
 // The longest field text kept; the rest of a longer field is read and dropped.
 inline constexpr size_t kMaxTabField = 255;
 
-// The characters up to the next tab (which is dropped) or the end of the
-// file, cut to kMaxTabField. CR and LF met on the way are part of the field.
+// The characters up to the next tab (which is dropped), the line's end
+// (which is left) or the end of the file, cut to kMaxTabField.
 std::string ReadTabField(TextReader& f);
 // The same into field, whose memory is used again.
 void ReadTabField(TextReader& f, std::string& field);
@@ -40,11 +42,11 @@ struct ImportLineResult {
   bool ok = true;  // false: a criterion field was not a number
 };
 
-// Reads the next plant into record. On a criterion that is not a number it
-// stops there with result.ok false, having skipped the rest of the line; the
-// names and the criteria read so far stay in the record. A criterion outside
-// its choice list is stored as 0; a use slot keeps the low 8 bits of its
-// number (0 when it is not a number).
+// Reads the next line's plant into record, and the line's end. On a
+// criterion that is not a number it stops there with result.ok false, having
+// skipped the rest of the line; the names and the criteria read so far stay
+// in the record. A criterion outside its choice list is stored as 0; a use
+// slot keeps the low 8 bits of its number (0 when it is not a number).
 ImportLineResult ParseImportLine(TextReader& f, PlantRec& record);
 
 // The names alert 31 shows for a record: its scientific name, with a blank

@@ -146,8 +146,14 @@ void ShowFileInfo() {
 
   std::array<std::string, kPageLines + 1> values;  // entry i is line i's value
   values[1] = fs.OpenName.str();
-  values[2] = Number(live);
-  values[3] = Number(total - live - 1);
+  if (FreeCountPossible(fs.Data)) {
+    values[2] = Number(live);
+    values[3] = Number(total - live - 1);
+  } else {
+    // The header's free count would give counts below 0 or above the total.
+    values[2] = values[3] =
+        RightJustify("?", kInfoNumberWidth) + " " + MiscTexts[misc::kHeaderDamaged].str();
+  }
   values[4] = Number(total - 1);
   values[6] = Number(f.memory);
   values[8] = Number(f.stored);

@@ -108,6 +108,14 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Cp437ForTerminal(std::string_view bytes, bool utf8) {
+  if (utf8) return Cp437ToUtf8(bytes);
+  std::string out(bytes);
+  for (char& c : out)
+    if (c < 32 || c > 126) c = '?';
+  return out;
+}
+
 bool DecodeUtf8(std::string_view text, size_t* pos, char32_t* cp) {
   const size_t at = *pos;
   if (at >= text.size()) return false;

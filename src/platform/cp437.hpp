@@ -29,6 +29,12 @@ char32_t Cp437ToUnicode(uint8_t code);
 // Bytes of code page 437 as UTF-8 text.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// Bytes of code page 437 for a terminal: in UTF-8 through the table when
+// utf8 is set, else in plain ASCII, each byte outside 32..126 shown as '?'.
+// Either way no byte of the text can reach the terminal as a control
+// character.
+std::string Cp437ForTerminal(std::string_view bytes, bool utf8);
+
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -73,6 +73,48 @@ bool TextReader::ReadLine(std::string* line, size_t max_length) {
   return true;
 }
 
+bool TextReader::AtLineEnd() {
+  return Fill() && (buffer_[next_] == '\r' || buffer_[next_] == '\n');
+}
+
+bool TextReader::ReadUpTo(int separator, std::string* text, size_t max_length) {
+  text->clear();
+  while (Fill()) {
+    const char* start = buffer_.data() + next_;
+    const size_t available = buffer_.size() - next_;
+    size_t length = 0;
+    for (; length < available; ++length) {
+      const auto c = static_cast<unsigned char>(start[length]);
+      if (c == '\r' || c == '\n' || c == separator) break;
+    }
+    text->append(start, std::min(length, max_length - std::min(max_length, text->size())));
+    next_ += length;
+    if (length < available) {
+      // The line's end is left where it stands; the separator is taken.
+      if (static_cast<unsigned char>(start[length]) != separator) return false;
+      ++next_;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TextReader::ReadLineField(char separator, std::string* text, size_t max_length) {
+  return ReadUpTo(static_cast<unsigned char>(separator), text, max_length);
+}
+
+void TextReader::ReadRestOfLine(std::string* text, size_t max_length) {
+  ReadUpTo(-1, text, max_length);
+}
+
+void TextReader::NextLine() {
+  std::string ignored;
+  ReadUpTo(-1, &ignored, 0);
+  if (!Fill()) return;
+  const char c = buffer_[next_++];
+  if (c == '\r' && Fill() && buffer_[next_] == '\n') ++next_;
+}
+
 void TextReader::SkipLine() {
   std::string ignored;
   ReadLine(&ignored, 0);
@@ -113,6 +155,30 @@ int64_t TextReader::CountLines() {
   return lines + (in_line ? 1 : 0);
 }
 
+int64_t TextReader::CountLinesOfAnyEnd() {
+  int64_t lines = 0;
+  bool in_line = false;   // bytes read after the last line end
+  bool after_cr = false;  // the last byte was a CR: an LF now is the same line end
+  while (Fill()) {
+    for (size_t i = next_; i < buffer_.size(); ++i) {
+      const char c = buffer_[i];
+      if (c == '\n') {
+        if (!after_cr) ++lines;
+        after_cr = in_line = false;
+      } else if (c == '\r') {
+        ++lines;
+        after_cr = true;
+        in_line = false;
+      } else {
+        after_cr = false;
+        in_line = true;
+      }
+    }
+    next_ = buffer_.size();
+  }
+  return lines + (in_line ? 1 : 0);
+}
+
 int TextReader::Close() {
   if (file_) {
     int rc = file_->Close();
@@ -122,7 +188,8 @@ int TextReader::Close() {
   return status_;
 }
 
-TextWriter::TextWriter(std::unique_ptr<BlockFile> file) : file_(std::move(file)) {
+TextWriter::TextWriter(std::unique_ptr<BlockFile> file, int64_t start)
+    : file_(std::move(file)), offset_(start) {
   if (!file_) status_ = io::kNotOpen;
 }
 
@@ -184,6 +251,19 @@ int CreateTextFile(FileSystem& files, std::string_view dos_name,
   int rc = files.CreateFile(dos_name, &file);
   if (rc != io::kOk) return rc;
   *writer = std::make_unique<TextWriter>(std::move(file));
+  return io::kOk;
+}
+
+int AppendTextFile(FileSystem& files, std::string_view dos_name,
+                   std::unique_ptr<TextWriter>* writer) {
+  std::unique_ptr<BlockFile> file;
+  int rc = files.OpenFile(dos_name, OpenMode::kReadWrite, &file);
+  if (rc == io::kNotFound) rc = files.CreateFile(dos_name, &file);
+  if (rc != io::kOk) return rc;
+  int64_t size = 0;
+  rc = file->Size(&size);
+  if (rc != io::kOk) return rc;
+  *writer = std::make_unique<TextWriter>(std::move(file), size);
   return io::kOk;
 }
 

@@ -4,7 +4,9 @@
 // A TextReader delivers the bytes of a file one by one exactly as they stand
 // (carriage returns and line feeds included) or line by line; a line ends
 // with CR LF or with LF alone, and a last line without a line end is a line
-// too. Every byte value is data, so a damaged or binary file reads as lines
+// too. For texts made elsewhere (import texts), whose lines may also end with
+// a CR alone, it reads the fields of a line and steps from line to line with
+// all three line ends. Every byte value is data, so a damaged or binary file reads as lines
 // of odd characters, never as an error. A TextWriter ends every line with
 // CR LF. Both keep the first failure as an io:: class and do nothing more
 // after it. A text written as a replacement (ReplaceTextFile) takes the place
@@ -52,6 +54,22 @@ class TextReader {
   // them), counted; the reader is then at its end.
   int64_t CountLines();
 
+  // Lines that end with CR LF, LF or a CR alone:
+  // Whether the next byte ends a line (and the file is not at its end).
+  bool AtLineEnd();
+  // The bytes of the current line up to the next byte equal to separator,
+  // which is consumed and not kept, cut to max_length (the rest is skipped).
+  // True when the separator ended them; false when the line's end did, which
+  // is left for NextLine, or the file's end.
+  bool ReadLineField(char separator, std::string* text, size_t max_length);
+  // The rest of the current line, its line end left for NextLine.
+  void ReadRestOfLine(std::string* text, size_t max_length);
+  // Skips the rest of the current line and its line end.
+  void NextLine();
+  // The lines from here to the end of the file, counted as NextLine steps
+  // over them; the reader is then at its end.
+  int64_t CountLinesOfAnyEnd();
+
   // io::kOk, or the class of the first failure.
   int status() const { return status_; }
   // Closes the file; answers the first failure of reading or closing.
@@ -59,6 +77,8 @@ class TextReader {
 
  private:
   bool Fill();
+  // ReadLineField with a separator byte, or -1 for none.
+  bool ReadUpTo(int separator, std::string* text, size_t max_length);
 
   std::unique_ptr<BlockFile> file_;
   int64_t size_ = 0;
@@ -70,9 +90,9 @@ class TextReader {
 
 class TextWriter {
  public:
-  // Writes the file from its start (normally a file just created). The
-  // writer owns the file.
-  explicit TextWriter(std::unique_ptr<BlockFile> file);
+  // Writes the file from byte start on (normally 0: a file just created, or
+  // a replacement). The writer owns the file.
+  explicit TextWriter(std::unique_ptr<BlockFile> file, int64_t start = 0);
   // A writer dropped before Close is abandoned: Discard.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
@@ -109,6 +129,11 @@ int OpenTextFile(FileSystem& files, std::string_view dos_name, std::unique_ptr<T
 
 // Creates the file, or empties an existing one, for writing text.
 int CreateTextFile(FileSystem& files, std::string_view dos_name,
+                   std::unique_ptr<TextWriter>* writer);
+
+// Opens the file for writing text after what it holds already, or creates it
+// when there is none.
+int AppendTextFile(FileSystem& files, std::string_view dos_name,
                    std::unique_ptr<TextWriter>* writer);
 
 // Starts a text that is to replace the file of that name, or to be made

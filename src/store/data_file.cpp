@@ -406,6 +406,10 @@ int16_t LiveRecordCount(const DataFile& f) {
   return static_cast<int16_t>(f.record_count - f.FreeCount - 1);
 }
 
+bool FreeCountPossible(const DataFile& f) {
+  return f.FreeCount >= 0 && f.FreeCount <= f.record_count - 1;
+}
+
 int TryReadRecord(const DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   if (f.file == nullptr) return io::kNotOpen;
   if (n < 0 || n >= f.record_count || buffer.size() < Length(f)) return io::kReadError;

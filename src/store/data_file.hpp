@@ -175,6 +175,10 @@ void FreeRecord(DataFile& f, int16_t n);
 int16_t RecordCount(const DataFile& f);
 // Records in use: RecordCount - FreeCount - 1.
 int16_t LiveRecordCount(const DataFile& f);
+// Whether the header's FreeCount can be true of the file: 0 to RecordCount - 1.
+// A damaged header can hold any number, and LiveRecordCount then means
+// nothing.
+bool FreeCountPossible(const DataFile& f);
 
 // The error policy: returns when LastIOCode is 0; otherwise writes the report
 // at the screen's cursor, keeps it as the halt report and ends the program.

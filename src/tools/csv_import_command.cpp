@@ -18,9 +18,10 @@ int ImportCsvCommand(const UtilContext& context, const std::string& text, const 
   if (!r.created) return context.Fail("nothing imported");
   const ImportResult& i = r.import;
   context.out << set << ": " << Plural(i.stored, "plant") << " read from " << text << "; "
-              << RebuildSummary(i.rebuild) << "\n";
+              << RebuildSummary(i.rebuild, set) << "\n";
   if (i.failure != 0) return context.Fail("the text file could not be read; the set is empty");
   if (i.rebuild.failure != 0) return context.Fail("the indexes could not be built");
+  if (RebuildLeftDamage(i.rebuild)) return context.Fail(std::string(kNotWhollyMended));
   if (i.bad_lines > 0)
     return context.Fail(Plural(i.bad_lines, "plant") + " changed in " + text +
                         " while it was read, left out");

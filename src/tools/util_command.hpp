@@ -35,8 +35,14 @@ struct UtilContext {
 std::string SetName(std::string_view arg);
 // "1 plant", "3 plants".
 std::string Plural(int32_t n, std::string_view what);
-// "25 plants filed, 2 duplicates removed".
-std::string RebuildSummary(const RebuildResult& r);
+// "25 plants filed, 2 duplicates removed (saved in plants/OAKS.DUP)", for
+// the rebuild of set.
+std::string RebuildSummary(const RebuildResult& r, std::string_view set);
+
+// The failure after a rebuild that left in the set what it could not mend
+// (its summary says what).
+inline constexpr std::string_view kNotWhollyMended =
+    "the indexes were built, but the set holds records that they leave out";
 
 // The commands kept in files of their own.
 int FindCommand(const UtilContext& context, std::span<const std::string> args);

@@ -37,9 +37,21 @@ std::string Plural(int32_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
-std::string RebuildSummary(const RebuildResult& r) {
+std::string RebuildSummary(const RebuildResult& r, std::string_view set) {
   std::string text = Plural(r.keys_added, "plant") + " filed";
-  if (r.duplicates > 0) text += ", " + Plural(r.duplicates, "duplicate") + " removed";
+  if (r.duplicates > 0 && r.duplicates_saved)
+    text += ", " + Plural(r.duplicates, "duplicate") + " removed (saved in " +
+            DuplicatesFileName(set) + ")";
+  else if (r.duplicates > 0)
+    text += ", " + Plural(r.duplicates, "duplicate") + " left in the data file (" +
+            DuplicatesFileName(set) + " could not be written)";
+  if (r.nameless > 0)
+    text += ", " + Plural(r.nameless, "record") + " without names left out of the indexes";
+  if (r.empty_freed > 0) text += ", " + Plural(r.empty_freed, "empty record") + " freed";
+  if (r.partial_bytes > 0)
+    text += ", the part of a record at the end of the data file (" +
+            Plural(r.partial_bytes, "byte") + ") " +
+            (r.partial_completed ? "completed with zeros" : "left as it is");
   if (r.chain_rebuilt) text += ", free chain rebuilt";
   return text;
 }
@@ -127,8 +139,9 @@ int Tool::Import(std::span<const std::string> args) {
     return Fail("the text file could not be read; nothing imported");
   if (r.failure != 0) return Fail("nothing imported");
   out_ << set << ": " << Plural(r.stored, "plant") << " read from " << text << "; "
-       << RebuildSummary(r.rebuild) << "\n";
+       << RebuildSummary(r.rebuild, set) << "\n";
   if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
+  if (RebuildLeftDamage(r.rebuild)) return Fail(std::string(kNotWhollyMended));
   if (r.bad_lines > 0) return Fail(Plural(r.bad_lines, "plant") + " imported incomplete");
   if (r.left_out > 0) return Fail(Plural(r.left_out, "plant") + " left out");
   return kExitOk;
@@ -177,6 +190,14 @@ int Tool::Export(std::span<const std::string> args) {
       Refuse(CheckTextToWrite(ExportFileName(set, form), force)))
     return kExitFailure;
   const ExportResult r = ExportSet(set, form, report_);
+  if (r.failure == kAlertIndexesDamaged) {
+    std::string why;
+    if (r.missing > 0) why = Plural(r.missing, "plant") + " of the data file not reached";
+    if (r.doubled > 0)
+      why += (why.empty() ? "" : ", ") + Plural(r.doubled, "plant") + " reached twice";
+    return Fail("the scientific-name index does not lead to every plant once (" + why +
+                "); nothing exported; " + UtilName() + " rebuild " + set + " mends the index");
+  }
   if (r.failure != 0) return Fail("nothing exported");
   out_ << ExportFileName(set, form) << ": " << Plural(r.written, "plant") << " written\n";
   return kExitOk;
@@ -193,8 +214,9 @@ int Tool::Merge(std::span<const std::string> args) {
   const MergeResult r = MergeSets(set, olds, report_);
   if (r.failure != 0 || !r.created) return Fail("nothing merged");
   out_ << set << ": " << Plural(r.copied, "plant") << " copied from "
-       << Plural(r.merged_sets, "set") << "; " << RebuildSummary(r.rebuild) << "\n";
+       << Plural(r.merged_sets, "set") << "; " << RebuildSummary(r.rebuild, set) << "\n";
   if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
+  if (RebuildLeftDamage(r.rebuild)) return Fail(std::string(kNotWhollyMended));
   if (r.refused_sets > 0) return Fail(Plural(r.refused_sets, "set") + " not merged");
   if (r.left_out > 0) return Fail(Plural(r.left_out, "plant") + " left out");
   return kExitOk;
@@ -207,7 +229,8 @@ int Tool::Rebuild(std::span<const std::string> args) {
     return kExitFailure;
   const RebuildResult r = RebuildIndexes(set, report_);
   if (r.failure != 0) return Fail("nothing rebuilt");
-  out_ << set << ": " << RebuildSummary(r) << "\n";
+  out_ << set << ": " << RebuildSummary(r, set) << "\n";
+  if (RebuildLeftDamage(r)) return Fail(std::string(kNotWhollyMended));
   return kExitOk;
 }
 
@@ -219,11 +242,17 @@ int Tool::Info(std::span<const std::string> args) {
   DataFile data;
   OpenDataFile(data, DataFileName(set), edition::RecordLength, OpenMode::kReadOnly);
   if (!LastOpOK) return Fail(std::string(AlertTable[SetFileAlert(kAlertOpenDataFile)].Text.view()));
+  // A damaged header's free count would give counts below 0 or above the
+  // total.
+  const bool counts = FreeCountPossible(data);
+  const std::string unknown = "? (the header is damaged)";
   out_ << "File set: " << set << "\n"
        << "Edition: " << edition::ShortName << " " << edition::Version << "\n"
-       << "Active records: " << LiveRecordCount(data) << "\n"
-       << "Inactive records: " << RecordCount(data) - LiveRecordCount(data) - 1 << "\n"
+       << "Active records: " << (counts ? std::to_string(LiveRecordCount(data)) : unknown) << "\n"
+       << "Inactive records: "
+       << (counts ? std::to_string(RecordCount(data) - LiveRecordCount(data) - 1) : unknown) << "\n"
        << "Total records: " << RecordCount(data) - 1 << "\n";
+  const int16_t free_count = data.FreeCount;
   data.file->Close();
   data.file.reset();
   for (const std::string& index : {SciIndexName(set), ComIndexName(set)}) {
@@ -232,24 +261,31 @@ int Tool::Info(std::span<const std::string> args) {
     if (present) file->Close();
     out_ << "Index " << index << ": " << (present ? "present" : "missing") << "\n";
   }
+  if (!counts)
+    return Fail("the header of " + DataFileName(set) + " counts " + std::to_string(free_count) +
+                " free records of " + Plural(RecordCount(data) - 1, "record") + "; " + UtilName() +
+                " rebuild " + set + " mends it");
   return kExitOk;
 }
 
 int Tool::Check(std::span<const std::string> args) {
   if (args.size() != 1) return Usage("check needs SET");
   const std::string set = SetName(args[0]);
-  SetCheckStop stop = SetCheckStop::kNone;
-  const std::vector<std::string> problems = CheckFileSet(set, &stop);
-  if (problems.empty()) {
+  const SetCheckResult r = CheckSet(set, context_.terminal.utf8);
+  if (r.problems.empty()) {
     out_ << set << ": sound\n";
     return kExitOk;
   }
-  for (const std::string& line : problems) out_ << line << "\n";
-  if (stop == SetCheckStop::kFileHeld) return Fail("the set could not be checked");
-  if (stop == SetCheckStop::kNoDataFile) return Fail("no such file set");
-  return Fail(Plural(static_cast<int32_t>(problems.size()), "problem") +
-              " found; rebuilding the indexes (" + UtilName() + " rebuild " + set +
-              ") repairs the set");
+  for (const std::string& line : r.problems) out_ << line << "\n";
+  if (r.stop == SetCheckStop::kFileHeld) return Fail("the set could not be checked");
+  if (r.stop == SetCheckStop::kNoDataFile) return Fail("no such file set");
+  const auto total = static_cast<int32_t>(r.problems.size());
+  const std::string found = Plural(total, "problem") + " found; ";
+  const std::string rebuild = "rebuilding the indexes (" + UtilName() + " rebuild " + set + ")";
+  if (r.not_mended == 0) return Fail(found + rebuild + " repairs the set");
+  if (r.not_mended == total)
+    return Fail(found + "a rebuild does not mend " + (total == 1 ? "it" : "them"));
+  return Fail(found + rebuild + " mends all but " + std::to_string(r.not_mended) + " of them");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ class TextReport final : public ExchangeReport {
 // What the tool knows of the terminal its output goes to.
 struct UtilTerminal {
   bool stdout_is_terminal = false;
-  int columns = 0;  // the terminal's width; 0 when unknown
+  int columns = 0;   // the terminal's width; 0 when unknown
+  bool utf8 = true;  // the locale's character set is UTF-8
 };
 
 // The tool's name in this edition: "kvw-util" or "kvg-util".

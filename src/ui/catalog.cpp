@@ -62,6 +62,16 @@ constexpr std::array<std::string_view, kAlertCount + 1> kAlertTexts = {
     /* 35 */ "The indexes do not match the data file. Close the file set and rebuild its indexes.",
     /* 36 */ " plants were left out: a file set holds at most 32,766 plants.",
     /* 37 */ "The file set is in use by another program. Close it there first.",
+    /* 38 */ "They were saved first, as lines of coded text, in the file beside the set: ",
+    /* 39 */
+    " duplicates could not be saved first, so they stay in the data file, outside the "
+    "indexes.",
+    /* 40 */
+    " records hold no names, so no search can reach them. They stay in the data file, "
+    "outside the indexes.",
+    /* 41 */
+    "The data file ends in part of a record. It is left as it is: the file holds the most "
+    "records it can.",
 };
 
 // The single-key questions and the letters that answer them.
@@ -137,6 +147,7 @@ constexpr std::array<std::string_view, kMiscTextCount + 1> kMiscTextStrings = {
     /* 45 */ "Plants Found by Search on Notes",
     /* 46 */ "Notes Search template:",
     /* 47 */ "Located plants:",
+    /* 48 */ "(the header is damaged)",
 };
 
 enum class Colours { kMain, kAlert, kChoice };

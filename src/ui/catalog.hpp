@@ -29,9 +29,9 @@ struct PromptSpec {
   PStr<5> Keys;   // accepted keys in capitals; answer k is Keys[k-1]
 };
 
-inline constexpr int kAlertCount = 37;
+inline constexpr int kAlertCount = 41;
 inline constexpr int kPromptCount = 18;
-inline constexpr int kMiscTextCount = 47;
+inline constexpr int kMiscTextCount = 48;
 inline constexpr int kWindowCount = 18;
 
 // Entry n of each table is element n; element 0 is unused.
@@ -86,6 +86,18 @@ inline constexpr AlertNo kAlertIndexesDamaged = 35;
 inline constexpr AlertNo kAlertRecordsLeftOut = 36;
 // A file of the set is locked: another program (or this one) has the set open.
 inline constexpr AlertNo kAlertSetInUse = 37;
+// Shown after alert 28 with the name of the text file that keeps the
+// duplicates written after it.
+inline constexpr AlertNo kAlertDuplicatesSaved = 38;
+// Shown with the count in front: duplicates the rebuild could not save, so
+// did not free.
+inline constexpr AlertNo kAlertDuplicatesKept = 39;
+// Shown with the count in front: records without names, left out of the
+// indexes.
+inline constexpr AlertNo kAlertRecordsWithoutNames = 40;
+// The part of a record at the end of a data file that holds the most records
+// it may.
+inline constexpr AlertNo kAlertPartialRecordLeft = 41;
 
 // Prompt numbers.
 inline constexpr int kPromptBrowse = 1;  // N)ext Record, L)ast Record, P)rint Record, Q)uit Search
@@ -173,6 +185,7 @@ inline constexpr int kCompleteRecords = 44;
 inline constexpr int kNotesFoundHeading = 45;
 inline constexpr int kNotesTemplate = 46;
 inline constexpr int kNotesPlants = 47;
+inline constexpr int kHeaderDamaged = 48;  // File Info, in place of the counts of a bad header
 }  // namespace misc
 
 }  // namespace kv

@@ -131,7 +131,10 @@ TEST_P(ExchangeProgramTest, ImportAndMergeFromTheMenusMakeTheToolsFiles) {
   const std::string plants = std::to_string(LineCount(Demo()));
   ASSERT_TRUE(session.WaitFor(plants + " duplicates")) << session.Capture();
   session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitGone("duplicates")) << session.Capture();
+  // Then where they were saved first.
+  ASSERT_TRUE(session.WaitFor("MRG.DUP")) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitGone("MRG.DUP")) << session.Capture();
 
   session.SendKeys({"F2"});
   ASSERT_TRUE(session.WaitFor("F7-Quit")) << session.Capture();

@@ -96,7 +96,9 @@ TEST_F(CacheSizeTest, FiveSlotsAndTheProgramsCacheGiveTheSameFiles) {
   // The two caches did work differently: five slots wrote pages over and
   // over as they were evicted.
   EXPECT_GT(five_writes, 2 * large_writes);
-  ASSERT_EQ(five.size(), 12u);  // three sets, two texts and the export
+  // Three sets, two texts, the export, and the duplicates each set's rebuild
+  // saved.
+  ASSERT_EQ(five.size(), 15u);
   for (const auto& [file, bytes] : five) {
     ASSERT_EQ(large.count(file), 1u) << file;
     EXPECT_TRUE(bytes == large.at(file)) << file << " differs between the cache sizes";

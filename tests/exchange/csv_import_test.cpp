@@ -175,7 +175,7 @@ TEST_F(CsvTest, RepeatedNamesAreLeftToTheRebuildAsInTheCodedImport) {
   EXPECT_EQ(problems_, std::vector<std::string>{});
   EXPECT_EQ(r.import.stored, 2);
   EXPECT_EQ(r.import.rebuild.duplicates, 1);
-  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertDuplicatesDeleted});
+  EXPECT_EQ(report_.Numbers(), (std::vector<int>{kAlertDuplicatesDeleted, kAlertDuplicatesSaved}));
   EXPECT_EQ(LivePlants("NEW").size(), 1u);
 }
 

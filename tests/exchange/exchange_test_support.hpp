@@ -94,11 +94,12 @@ inline PlantRec Plant(const std::string& genus, const std::string& species,
   return rec;
 }
 
-// The n-th plant of a generated list: distinct scientific names.
+// The n-th plant of a generated list: distinct scientific names, codes
+// within the lists of both editions.
 inline PlantRec NumberedPlant(int n) {
   PlantRec rec = Plant("Genus" + std::to_string(n % 97), "species" + std::to_string(n),
                        "Plant " + std::to_string(n % 13));
-  SetFieldCode(rec, 4, static_cast<uint8_t>(1 + n % 5));
+  SetFieldCode(rec, 4, static_cast<uint8_t>(1 + n % 2));
   SetFieldCode(rec, 27, static_cast<uint8_t>(1 + n % 15));
   SetFieldText(rec, 32, "note " + std::to_string(n));
   return rec;

@@ -152,6 +152,7 @@ struct ImportCase {
   size_t plants;            // live plants after the import
   std::vector<int> alerts;  // alert numbers, in order
   std::function<void(const std::vector<PlantRec>&, const RecordingReport&)> expect;
+  int codes_beyond = 0;  // codes the import keeps beyond their lists, which the checker lists
 };
 
 std::vector<ImportCase> ImportCases() {
@@ -184,7 +185,8 @@ std::vector<ImportCase> ImportCases() {
                      EXPECT_EQ(FieldCode(p[0], 30), 7);
                      EXPECT_EQ(FieldCode(p[0], 31), 0);
                      EXPECT_EQ(FieldText(p[0], 34), "n3");
-                   }});
+                   },
+                   1});
 
   crit = Zeros(23);
   crit[0] = "1";
@@ -211,20 +213,43 @@ std::vector<ImportCase> ImportCases() {
                    {kAlertImportRecord},
                    nullptr});
 
-  std::string short_line = CodedLine(red, Concat(Concat(Zeros(23), Zeros(5)), {"n1", "n2"}));
-  cases.push_back(
-      {"a line with too few fields runs on into the next",
-       short_line + full(oak),
-       1,
-       {},
-       [oak](const std::vector<PlantRec>& p, const RecordingReport&) {
-         // Note 2 takes in the line end and the next line's first
-         // field; note 3 is the rest of that line.
-         EXPECT_EQ(FieldText(p[0], 33), "n2\r\n" + std::string(FieldText(oak, 1)));
-         EXPECT_TRUE(FieldText(p[0], 34).starts_with(std::string(FieldText(oak, 2)) + "\t" +
-                                                     std::string(FieldText(oak, 3)) + "\t0\t0"));
-         EXPECT_EQ(FieldText(p[0], 34).size(), 60u);
-       }});
+  // A plant is one line: a field ends at the line's end, and a short line's
+  // missing fields are empty, so that no field takes in a line end and one
+  // plant never exports as several lines.
+  std::string short_notes = CodedLine(red, Concat(Concat(Zeros(23), Zeros(5)), {"n1", "n2"}));
+  cases.push_back({"a line that ends before note 3 has an empty note 3",
+                   short_notes + full(oak),
+                   2,
+                   {},
+                   [oak](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     EXPECT_EQ(FieldText(p[0], 33), "n2");
+                     EXPECT_EQ(FieldText(p[0], 34), "");
+                     EXPECT_EQ(FieldText(p[1], 1), FieldText(oak, 1)) << "the next line";
+                     EXPECT_EQ(FieldText(p[1], 34), "n3");
+                   }});
+  cases.push_back({"a line that ends among the criteria is cut short there",
+                   CodedLine(red, Zeros(10)) + full(oak),
+                   2,
+                   {kAlertImportRecord},
+                   [red, oak](const std::vector<PlantRec>& p, const RecordingReport& r) {
+                     EXPECT_EQ(r.alerts[0].text, "Error in importing record: Acer rubrum");
+                     EXPECT_EQ(FieldText(p[0], 3), FieldText(red, 3));
+                     EXPECT_EQ(FieldCode(p[0], 4), 0);
+                     EXPECT_EQ(FieldText(p[1], 1), FieldText(oak, 1)) << "the next line";
+                     EXPECT_EQ(FieldText(p[1], 32), "n1");
+                   }});
+  cases.push_back({"a note ends at a lone CR or LF in the middle of the line",
+                   Names(red) + "\t" + std::string(kNothingCoded) + "n1\rn2\tn3\r\n" + full(oak),
+                   3,
+                   {kAlertImportRecord},
+                   [](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     EXPECT_EQ(FieldText(p[0], 32), "n1");
+                     EXPECT_EQ(FieldText(p[0], 33), "");
+                     // "n2\tn3" is a line of its own: a plant of that name
+                     // cut short at its first criterion.
+                     EXPECT_EQ(FieldText(p[1], 1), "n2");
+                     EXPECT_EQ(FieldText(p[1], 2), "n3");
+                   }});
 
   cases.push_back({"a last line without its fields ends the import",
                    full(oak) + "Acer\trubrum",
@@ -235,26 +260,49 @@ std::vector<ImportCase> ImportCases() {
                    }});
 
   cases.push_back({"control characters in the names are blanks in the alert",
-                   "\r\n" + Names(red) + "\tq\r\n",
+                   "\x1b\x08" + Names(red) + "\tq\r\n",
                    1,
                    {kAlertImportRecord},
                    [](const std::vector<PlantRec>& p, const RecordingReport& r) {
-                     EXPECT_EQ(r.alerts[0].text.find_first_of("\r\n"), std::string::npos);
+                     EXPECT_EQ(r.alerts[0].text.find_first_of("\x1b\x08"), std::string::npos);
                      EXPECT_EQ(r.alerts[0].text.substr(0, 30), "Error in importing record:   A");
                      // The record keeps the text as it stood.
-                     EXPECT_EQ(FieldText(p[0], 1).substr(0, 3), "\r\nA");
+                     EXPECT_EQ(FieldText(p[0], 1).substr(0, 3),
+                               "\x1b\x08"
+                               "A");
                    }});
+  cases.push_back({"empty lines hold no plants",
+                   "\r\n\n" + full(red) + "\r\r\n\n" + full(oak) + "\n",
+                   2,
+                   {},
+                   nullptr});
 
   cases.push_back({"the same plant twice is kept once",
                    full(red) + full(oak) + full(red),
                    2,
-                   {kAlertDuplicatesDeleted},
+                   {kAlertDuplicatesDeleted, kAlertDuplicatesSaved},
                    [](const std::vector<PlantRec>&, const RecordingReport& r) {
                      EXPECT_EQ(r.alerts[0].text,
                                "1 duplicates were found and deleted from the new datafile.");
                    }});
 
   cases.push_back({"an empty text gives an empty set", "", 0, {}, nullptr});
+  cases.push_back({"lines ended by CR alone",
+                   Names(red) + "\t" + std::string(kNothingCoded) + "a\tb\tc\r" + Names(oak) +
+                       "\t" + std::string(kNothingCoded) + "d\te\tf\r" +
+                       Names(Plant("Betula", "nigra", "River Birch")) + "\t" +
+                       std::string(kNothingCoded) + "g\th\ti",
+                   3,
+                   {},
+                   [red, oak](const std::vector<PlantRec>& p, const RecordingReport&) {
+                     EXPECT_EQ(FieldText(p[0], 1), FieldText(red, 1));
+                     EXPECT_EQ(FieldText(p[0], 34), "c");
+                     EXPECT_EQ(FieldText(p[1], 1), FieldText(oak, 1));
+                     EXPECT_EQ(FieldText(p[1], 32), "d");
+                     EXPECT_EQ(FieldText(p[1], 34), "f");
+                     EXPECT_TRUE(FieldText(p[2], 1).starts_with("Betula"));
+                     EXPECT_EQ(FieldText(p[2], 33), "h");
+                   }});
   cases.push_back({"lines ended by LF alone",
                    "Acer\trubrum\tRed\t" + std::string("1\t") +
                        "0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"
@@ -289,7 +337,12 @@ TEST_F(ImportExportTest, ImportEdgeCases) {
     const std::vector<PlantRec> plants = LivePlants("NEW");
     ASSERT_EQ(plants.size(), c.plants);
     if (c.expect) c.expect(plants, report);
-    EXPECT_TRUE(CheckFileSet(Name("NEW")).empty());
+    // The set is sound but for the codes kept beyond their lists, which no
+    // rebuild mends.
+    const SetCheckResult check = CheckSet(Name("NEW"));
+    EXPECT_EQ(check.problems.size(), static_cast<size_t>(c.codes_beyond))
+        << ::testing::PrintToString(check.problems);
+    EXPECT_EQ(check.not_mended, c.codes_beyond);
   }
 }
 

@@ -35,8 +35,18 @@ TEST_F(MergeTest, TwoSetsSharingTwoPlantsGiveThirteen) {
   const MergeResult r = MergeSets(Name("NEW"), olds, report_);
   EXPECT_EQ(r.failure, 0);
   EXPECT_EQ(r.copied, 15);
-  ASSERT_EQ(report_.alerts.size(), 1u);
+  ASSERT_EQ(report_.alerts.size(), 2u);
   EXPECT_EQ(report_.alerts[0].text, "2 duplicates were found and deleted from the new datafile.");
+  EXPECT_EQ(report_.alerts[1].text,
+            "They were saved first, as lines of coded text, in the file beside the set: NEW.DUP");
+  // B's two copies, a coded line each, in record order.
+  const std::string saved = ReadText("NEW.DUP");
+  const bool kvw = edition::SciNameFieldCount == 2;
+  const size_t second = saved.find("\r\n") + 2;
+  EXPECT_EQ(saved.rfind(kvw ? "Genus9\tspecies9\t" : "Genus9 species9\t", 0), 0u) << saved;
+  EXPECT_EQ(saved.find(kvw ? "Genus10\tspecies10\t" : "Genus10 species10\t"), second) << saved;
+  EXPECT_EQ(saved.find("\tfrom B\t\r\n"), second - 10) << saved;
+  EXPECT_TRUE(saved.ends_with("\tfrom B\t\r\n")) << saved;
   const std::vector<PlantRec> live = LivePlants("NEW");
   ASSERT_EQ(live.size(), 13u);
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(live[i], NumberedPlant(static_cast<int>(i) + 1));
@@ -56,7 +66,7 @@ TEST_F(MergeTest, TheSameSetTwiceIsCopiedTwiceAndTheCopiesFreed) {
   const MergeResult r = MergeSets(Name("NEW"), olds, report_);
   EXPECT_EQ(r.copied, 8);
   EXPECT_EQ(r.rebuild.duplicates, 4);
-  EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertDuplicatesDeleted});
+  EXPECT_EQ(report_.Numbers(), (std::vector<int>{kAlertDuplicatesDeleted, kAlertDuplicatesSaved}));
   EXPECT_EQ(LivePlants("NEW"), Numbered(1, 4));
 }
 

@@ -74,9 +74,20 @@ TEST_F(RebuildTest, TheLaterOfTwoEqualScientificNamesIsFreedOnce) {
 
   RebuildResult r = RebuildIndexes(Name("GARDEN"), report_);
   EXPECT_EQ(r.duplicates, 1);
-  ASSERT_EQ(report_.alerts.size(), 1u);
+  ASSERT_EQ(report_.alerts.size(), 2u);
   EXPECT_EQ(report_.alerts[0].number, kAlertDuplicatesDeleted);
   EXPECT_EQ(report_.alerts[0].text, "1 duplicates were found and deleted from the new datafile.");
+  // The record freed was first written out as a coded line.
+  EXPECT_EQ(report_.alerts[1].number, kAlertDuplicatesSaved);
+  EXPECT_EQ(report_.alerts[1].text,
+            "They were saved first, as lines of coded text, in the file beside the set: "
+            "GARDEN.DUP");
+  std::string codes;
+  for (int i = 0; i < 28; ++i) codes += "0\t";
+  EXPECT_EQ(ReadText("GARDEN.DUP"),
+            std::string(edition::SciNameFieldCount == 2 ? "Acer\trubrum\tScarlet Maple\t"
+                                                        : "Acer rubrum\tScarlet Maple\t\t") +
+                codes + "\t\t\r\n");
   // The catalog entry itself is unchanged.
   EXPECT_EQ(AlertTable[kAlertDuplicatesDeleted].Text.view(),
             " duplicates were found and deleted from the new datafile.");

@@ -185,9 +185,10 @@ TEST_F(ExchangeLimitsTest, MergeStopsAtTheLastRecordNumberAndSaysHowManyWereLeft
   // each name is there once, with MORE's criteria.
   const int taken_from_big = kLargeSetPlants - more_count;
   const std::string merge_more_big = "{F5}{F3}both{Enter}more{Enter}big{Enter}{Esc}";
-  r = session_.Run(merge_more_big + "  " + std::string(kQuit));
+  r = session_.Run(merge_more_big + "   " + std::string(kQuit));
   EXPECT_EQ(r.status, kExitOk) << r;
-  EXPECT_EQ(r.bells, 2) << r;  // left out, then the duplicates deleted
+  // Left out, then the duplicates deleted, then where they were saved first.
+  EXPECT_EQ(r.bells, 3) << r;
   const Records both = ReadRecords("BOTH");
   EXPECT_EQ(both.record_count, kLargeSetRecords);
   EXPECT_EQ(both.live, kLargeSetPlants - copies);

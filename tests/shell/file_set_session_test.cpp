@@ -325,6 +325,45 @@ TEST_F(FileSetSessionTest, InfoCountsActiveInactiveAndTotalRecords) {
   EXPECT_EQ(InfoLine(r, 4).substr(45), "   10") << r;
 }
 
+// A header whose free count is below 0 or beyond the records would give
+// negative counts: the lines say the header is damaged instead.
+TEST_F(FileSetSessionTest, InfoSaysTheHeaderIsDamagedRatherThanShowNegativeCounts) {
+  for (const int16_t free_count : {int16_t{-3}, int16_t{11}, int16_t{-32768}}) {
+    SCOPED_TRACE(free_count);
+    RemoveSet("OAKS");
+    BuildSet("OAKS", 10, 3);
+    {
+      std::fstream data(File("OAKS", edition::DataExt),
+                        std::ios::binary | std::ios::in | std::ios::out);
+      const char word[2] = {static_cast<char>(free_count & 0xFF),
+                            static_cast<char>((free_count >> 8) & 0xFF)};
+      data.seekp(2);
+      data.write(word, 2);
+    }
+    SessionResult r = session_.RunUntilIdle(std::string(kOpenOaks) + "{F2}{F6}");
+    EXPECT_EQ(InfoLine(r, 2),
+              InfoLabel("Number of active records in the file: ") + "    ? (the header is damaged)")
+        << r;
+    EXPECT_EQ(InfoLine(r, 3), InfoLabel("Number of inactive records in the file: ") +
+                                  "    ? (the header is damaged)")
+        << r;
+    EXPECT_EQ(InfoLine(r, 4).substr(45), "   10") << r;
+    ResetFileSet();
+  }
+  // The last count that can be true is shown as it is.
+  RemoveSet("OAKS");
+  BuildSet("OAKS", 10, 3);
+  {
+    std::fstream data(File("OAKS", edition::DataExt),
+                      std::ios::binary | std::ios::in | std::ios::out);
+    data.seekp(2);
+    data.write("\x0a\x00", 2);
+  }
+  SessionResult r = session_.RunUntilIdle(std::string(kOpenOaks) + "{F2}{F6}");
+  EXPECT_EQ(InfoLine(r, 2).substr(45), "    0") << r;
+  EXPECT_EQ(InfoLine(r, 3).substr(45), "   10") << r;
+}
+
 TEST_F(FileSetSessionTest, InfoDiskFiguresAreComputedWideAndCapped) {
   struct Case {
     std::string_view what;

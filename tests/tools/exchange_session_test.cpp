@@ -70,11 +70,18 @@ TEST_F(ExchangeSessionTest, ImportFromTheMenuGivesTheToolsFiles) {
   Write("IN.TXT", Plants(1, 30) + Plants(5, 5));
   SessionResult r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}");
   EXPECT_TRUE(ScreenHas(r, "1 duplicates were found")) << r;
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 28")) << r;
   // The alert stands over the rebuild's meter in the progress window.
   EXPECT_TRUE(ScreenHas(r, "Please wai")) << r;
   EXPECT_TRUE(ScreenHas(r, "100%")) << r;
   RemoveSet("NEW");
-  r = session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}");
+  // Alert 38 follows: the duplicate was saved in NEW.DUP first.
+  r = session_.RunUntilIdle("{F5}{F4}new{Enter}in{Enter}x");
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 38")) << r;
+  EXPECT_TRUE(ScreenHas(r, "NEW.DUP")) << r;
+  RemoveSet("NEW");
+  std::filesystem::remove(session_.Dir() / "NEW.DUP");
+  r = session_.Run("{F5}{F4}new{Enter}in{Enter}xx{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
   Tool({"import", "IN.TXT", "TOOL"});
   ExpectSameSet("NEW", "TOOL");
@@ -111,6 +118,23 @@ TEST_F(ExchangeSessionTest, ExportFromTheMenuInEachFormAndAbort) {
   ExpectSound("SET");
 }
 
+// An index whose root is 0 while the data file holds every plant: the export
+// would be empty, so it is alert 35 and no text file.
+TEST_F(ExchangeSessionTest, ExportFromTheMenuOfAnIndexThatMissesPlantsIsAlert35) {
+  Write("IN.TXT", Plants(1, 12));
+  Tool({"import", "IN.TXT", "SET"});
+  {
+    std::fstream sci(session_.Dir() / ("SET" + std::string(edition::SciExt)),
+                     std::ios::binary | std::ios::in | std::ios::out);
+    sci.seekp(4);
+    sci.write("\0\0", 2);
+  }
+  const SessionResult r = session_.RunUntilIdle("{F5}{F5}set{Enter}c");
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 35")) << r;
+  EXPECT_TRUE(ScreenHas(r, "The indexes do not match")) << r;
+  EXPECT_FALSE(Exists("SET.txt"));
+}
+
 TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies) {
   Write("A.TXT", Plants(1, 10));
   Write("B.TXT", Plants(9, 13));
@@ -121,7 +145,7 @@ TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies)
   RemoveSet("BOTH");
   const SessionResult r = session_.Run(
       "{F5}{F3}both{Enter}a{Enter}both{Enter}x"
-      "b{Enter}{Esc}x{F2}{F7}");
+      "b{Enter}{Esc}xx{F2}{F7}");
   EXPECT_EQ(r.status, 0) << r;
   Tool({"merge", "TOOL", "A", "B"});
   ExpectSameSet("BOTH", "TOOL");
@@ -167,6 +191,34 @@ TEST_F(ExchangeSessionTest, AHangUpInAnImportOrAMergeLeavesNoNewSet) {
   session_.HangUpWhenDry(false);
   EXPECT_EQ(session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}").status, 0);
   ExpectSound("NEW");
+}
+
+// The import's rebuild meets a damaged line before the intact plant of the
+// same name: the intact one is kept, and the damaged one is saved in
+// NEW.DUP, which alert 38 names after alert 28.
+TEST_F(ExchangeSessionTest, ImportKeepsTheIntactPlantOfANameAndSavesTheDamagedCopy) {
+  const bool kvw = edition::SciNameFieldCount == 2;
+  const std::string names = kvw ? "Acer\trubrum\tRed Maple\t" : "Acer rubrum\tRed Maple\t\t";
+  std::string criteria;
+  for (int k = 1; k <= 23; ++k) criteria += "0\t";
+  // A use code of 99 lies beyond the use list: no program writes it.
+  const std::string damaged = names + criteria + "99\t0\t0\t0\t0\t\t\t\r\n";
+  const std::string intact = names + criteria + "0\t0\t0\t0\t0\tthe real one\t\t\r\n";
+  Write("IN.TXT", damaged + intact);
+  const std::string import = "{F5}{F4}new{Enter}in{Enter}";
+  SessionResult r = session_.RunUntilIdle(import);
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 28")) << r;
+  RemoveSet("NEW");
+  std::filesystem::remove(session_.Dir() / "NEW.DUP");
+  r = session_.RunUntilIdle(import + "x");
+  EXPECT_TRUE(ScreenHas(r, "Alert Number: 38")) << r;
+  EXPECT_TRUE(ScreenHas(r, "NEW.DUP")) << r;
+  RemoveSet("NEW");
+  std::filesystem::remove(session_.Dir() / "NEW.DUP");
+  EXPECT_EQ(session_.Run(import + "xx{F2}{F7}").status, 0);
+  EXPECT_EQ(Bytes("NEW.DUP"), damaged);
+  Tool({"export", "NEW"});
+  EXPECT_EQ(Bytes("NEW.txt"), intact);
 }
 
 // The meter is on the terminal while the work goes on, not only at the next

@@ -277,8 +277,13 @@ TEST_F(UtilToolTest, DuplicatesAreReportedButAreNoFailure) {
   ASSERT_EQ(Run({"import", Name("B.TXT"), Name("B")}).status, 0);
   const Outcome o = Run({"merge", Name("AB"), Name("A"), Name("B")});
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.err, UtilName() + ": 2 duplicates were found and deleted from the new datafile.\n");
-  EXPECT_NE(o.out.find("8 plants copied from 2 sets; 6 plants filed, 2 duplicates removed"),
+  EXPECT_EQ(o.err, UtilName() + ": 2 duplicates were found and deleted from the new datafile.\n" +
+                       UtilName() +
+                       ": They were saved first, as lines of coded text, in the file beside the "
+                       "set: AB.DUP\n");
+  EXPECT_NE(o.out.find("8 plants copied from 2 sets; 6 plants filed, 2 duplicates removed (saved "
+                       "in " +
+                       Name("AB.DUP") + ")"),
             std::string::npos)
       << o.out;
 }
