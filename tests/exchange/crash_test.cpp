@@ -324,5 +324,95 @@ TEST_P(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
   }
 }
 
+// A rebuild that frees duplicates keeps their bytes in NAME.DUP, synced
+// before the records are freed: the power fails at any write or sync of it,
+// and every duplicate is still in the data file or in NAME.DUP, every plant
+// of the set in the data file; a second rebuild makes the set sound.
+TEST_P(CrashTest, APowerCutInARebuildThatFreesDuplicatesLosesNoRecordsBytes) {
+  const int duplicated[] = {3, 10, 20};
+  Restore();
+  DataFile data;
+  OpenDataFile(data, DataFileName(base_), edition::RecordLength);
+  ASSERT_TRUE(LastOpOK);
+  for (int p : duplicated) {
+    // Version 2 has version 0's scientific name, other words in the rest.
+    const RecordBytes bytes = EncodeRecord(ScriptPlant(p, 2));
+    int16_t n = 0;
+    StoreNewRecord(data, n, bytes);
+  }
+  CloseDataFile(data);
+  const std::vector<std::string> left = SaveSet(base_);
+  const std::string dup_file = "CRASH.DUP";
+
+  // Live plants of the data file, read record by record.
+  auto live = [&] {
+    std::set<std::pair<int, int>> plants;
+    const std::vector<uint8_t> bytes = FileBytes(Files()[0]);
+    const size_t length = edition::RecordLength;
+    for (size_t at = length; at + length <= bytes.size(); at += length) {
+      if (GetInt16LE(bytes.data() + at) != 0) continue;
+      int plant = 0, version = 0;
+      if (PlantOf(DecodeRecord(std::span<const uint8_t>(bytes.data() + at, length)), &plant,
+                  &version))
+        plants.insert({plant, version});
+    }
+    return plants;
+  };
+
+  PowerCutFileSystem power(Faulty());
+  InstalledFiles installed(power);
+  QuietReport report;
+  power.Forget();
+  const int64_t before = power.events();
+  const RebuildResult whole = RebuildIndexes(base_, report);
+  ASSERT_EQ(whole.duplicates, 3);
+  ASSERT_TRUE(whole.duplicates_saved);
+  const int64_t events = power.events() - before;
+  for (const PowerCutKind& kind : kPowerCuts) {
+    int cases = 0, lost = 0, unsound = 0;
+    for (int64_t m = 0; m <= events; ++m) {
+      ++cases;
+      RestoreSet(base_, left);
+      std::filesystem::remove(Name(dup_file));
+      ResetFileEngine();
+      SetPageCacheSlots(GetParam());
+      power.Forget();
+      power.CutAfter(m);
+      try {
+        RebuildIndexes(base_, report);
+      } catch (const ProgramKilled&) {
+      }
+      AbandonFileSet(TheFileSet());
+      ASSERT_TRUE(power.PowerCut(kind.unsynced, static_cast<uint32_t>(m)));
+      const std::set<std::pair<int, int>> plants = live();
+      const std::vector<uint8_t> dup_bytes = FileBytes(dup_file);
+      const std::string dup_text(dup_bytes.begin(), dup_bytes.end());
+      bool lost_here = false;
+      for (const auto& [p, v] : start_)
+        if (plants.count({p, v}) == 0) lost_here = true;
+      for (int p : duplicated)
+        if (plants.count({p, 2}) == 0 &&
+            dup_text.find("plant " + std::to_string(p) + " version 2") == std::string::npos)
+          lost_here = true;
+      lost += lost_here;
+      EXPECT_FALSE(lost_here) << kind.name << ": bytes lost at event " << m;
+      power.Forget();
+      ResetFileEngine();
+      try {
+        if (RebuildIndexes(base_, report).failure != 0 || !CheckFileSet(base_).empty()) ++unsound;
+      } catch (const ProgramHalt&) {
+        ClearHaltReport();
+        AbandonFileSet(TheFileSet());
+        ++unsound;
+      }
+    }
+    std::printf(
+        "%s in a rebuild freeing duplicates: %d cases, %d losing a record's bytes, %d "
+        "unsound after the next rebuild\n",
+        kind.name, cases, lost, unsound);
+    EXPECT_EQ(lost + unsound, 0) << kind.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv
