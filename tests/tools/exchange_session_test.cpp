@@ -160,7 +160,8 @@ TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies)
 // A hang-up (or SIGTERM, which ends the program the same way at its next key
 // wait) while an import or a merge is under way leaves no new set: the
 // import makes none before its text is open, and a set begun is removed, for
-// it would stand without its indexes and block the next try.
+// it would stand without its indexes and block the next try. NEW.DUP, which
+// holds the duplicates' bytes, is kept.
 TEST_F(ExchangeSessionTest, AHangUpInAnImportOrAMergeLeavesNoNewSet) {
   Write("IN.TXT", Plants(1, 10) + Plants(5, 5));                      // the rebuild shows alert 28
   Write("BAD.TXT", Plants(1, 2) + "Acer\trubrum\tRed Maple\tx\r\n");  // alert 31
@@ -185,11 +186,12 @@ TEST_F(ExchangeSessionTest, AHangUpInAnImportOrAMergeLeavesNoNewSet) {
     for (const auto& entry : std::filesystem::directory_iterator(session_.Dir())) {
       std::string name = entry.path().filename().string();
       for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (name == "NEW.DUP") continue;
       EXPECT_EQ(name.find("NEW"), std::string::npos) << name << " is left";
     }
   }
   session_.HangUpWhenDry(false);
-  EXPECT_EQ(session_.Run("{F5}{F4}new{Enter}in{Enter}x{F2}{F7}").status, 0);
+  EXPECT_EQ(session_.Run("{F5}{F4}new{Enter}in{Enter}xx{F2}{F7}").status, 0);
   ExpectSound("NEW");
 }
 
