@@ -170,9 +170,9 @@ class SqliteRun {
  public:
   SqliteRun(const std::string& path, int cache_pages) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) Fail("cannot open the SQLite database");
-    // No more care for the disk than the engine takes: it writes pages lazily
-    // and never syncs.
-    Exec("PRAGMA synchronous=OFF");
+    // The same care for the disk as the engine takes: it writes pages
+    // lazily, keeps no journal, and syncs once a phase, as its index closes.
+    Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA journal_mode=MEMORY");
     if (cache_pages > 0) Exec(("PRAGMA cache_size=" + std::to_string(cache_pages)).c_str());
     Exec("CREATE TABLE keys(key TEXT NOT NULL, rec INTEGER NOT NULL)");

@@ -16,7 +16,8 @@
 //
 //   exchange_bench [PLANTS]
 //
-// SQLite runs with synchronous=OFF, as the file engine does not sync either.
+// SQLite runs with its default synchronous=FULL: the file engine, too, makes
+// every job durable before it ends.
 // jobs_bench times the same jobs as whole programs.
 #include <chrono>
 #include <cstdint>
@@ -127,7 +128,6 @@ class Sqlite {
   explicit Sqlite(const std::string& path) {
     std::filesystem::remove(path);
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) Fail("cannot open the SQLite database");
-    Exec("PRAGMA synchronous=OFF");
   }
   ~Sqlite() { sqlite3_close(db_); }
   void Exec(const char* sql) {

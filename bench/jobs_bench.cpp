@@ -18,8 +18,8 @@
 //   check              kvw-util check SET               PRAGMA integrity_check
 //
 // SQLite builds its keys from its own columns (upper-case expressions of the
-// name fields) and runs with its defaults but synchronous=OFF, since the
-// file engine does not sync either. For each job: the median wall time of
+// name fields) and runs with its defaults (synchronous=FULL): the file
+// engine, too, makes every job durable before it ends. For each job: the median wall time of
 // RUNS runs of each side and their ratio; the I/O floor (one sequential read
 // of the job's input files and one write of as many bytes as its outputs, in
 // 1 MiB transfers, in this process) and the job's time over it; the system
@@ -159,7 +159,7 @@ void RemoveSet(const std::string& set) {
   for (const std::string& f : FilesOf(set)) fs::remove(f);
 }
 
-const char* const kPragmas = "PRAGMA synchronous=OFF;\n";
+const char* const kPragmas = "PRAGMA synchronous=FULL;\n";
 
 std::string ImportScript(const std::string& text) {
   return std::string(kPragmas) + bench::SqlCreatePlants("plants") + "CREATE TEMP TABLE raw(" +

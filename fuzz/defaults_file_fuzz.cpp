@@ -64,6 +64,7 @@ class MemoryFiles final : public FileSystem {
   int RemoveFile(std::string_view name) override {
     return files.erase(Upper(name)) ? io::kOk : io::kNotFound;
   }
+  int SyncDirectory(std::string_view) override { return io::kOk; }
   std::vector<DirEntry> FindFiles(std::string_view pattern) override {
     const std::string key = Upper(pattern);
     if (directories.count(key)) return {DirEntry{key, attr::kDirectory, 0}};
@@ -101,6 +102,7 @@ class MemoryFiles final : public FileSystem {
       *size = static_cast<int64_t>(fs_.files[key_].size());
       return io::kOk;
     }
+    int Sync() override { return io::kOk; }
     int Close() override { return io::kOk; }
 
    private:

@@ -52,6 +52,7 @@ class MemoryFileSystem final : public FileSystem {
     files.erase(it);
     return io::kOk;
   }
+  int SyncDirectory(std::string_view) override { return io::kOk; }
   std::vector<DirEntry> FindFiles(std::string_view) override { return {}; }
   int64_t DiskFree(int) override { return 1 << 20; }
   int64_t DiskSize(int) override { return 1 << 20; }
@@ -105,6 +106,7 @@ class MemoryFileSystem final : public FileSystem {
       *size = static_cast<int64_t>(data->size());
       return io::kOk;
     }
+    int Sync() override { return io::kOk; }
     int Close() override {
       if (!closed_ && !final_name_.empty()) {
         fs_.files[final_name_] = std::move(fs_.files[name_]);

@@ -29,6 +29,7 @@ class BytesFile final : public kv::BlockFile {
     *size = static_cast<int64_t>(bytes_.size());
     return kv::io::kOk;
   }
+  int Sync() override { return kv::io::kOk; }
   int Close() override { return kv::io::kOk; }
 
  private:

@@ -1,5 +1,6 @@
 #include "exchange/exchange_commands.hpp"
 
+#include <memory>
 #include <string>
 
 #include "edition.hpp"
@@ -10,8 +11,10 @@
 #include "plants/file_set.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/files.hpp"
+#include "platform/halt.hpp"
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
+#include "platform/text_files.hpp"
 #include "ui/catalog.hpp"
 #include "ui/file_prompt.hpp"
 #include "ui/prompt.hpp"
@@ -47,16 +50,37 @@ void RebuildCommand() {
   RebuildIndexes(name.view(), ScreenReport());
 }
 
+// Runs the part of a command that fills the new set base, once its data file
+// is made. A hang-up or a stop signal is acted on at the next key wait (an
+// alert, a prompt for the next old set): when it ends the program there,
+// the set, which would be left without its indexes, is removed.
+template <typename Work>
+void FillNewSet(std::string_view base, const bool& created, Work work) {
+  try {
+    work();
+  } catch (const ProgramHalt& halt) {
+    if (halt.status == kExitHangup && created) RemoveSetFiles(TheFileSet(), base);
+    throw;
+  }
+}
+
+// Both names are asked for and the text opened before the new set is made:
+// a cancelled prompt or a text that will not open makes nothing.
 void ImportFile() {
   ExchangeReport& report = ScreenReport();
   PStr<80> name;
   if (!AskNewFileName(name, MiscTexts[misc::kNewFileToImportInto].view(), SetPattern())) return;
+  PStr<80> text_name;
+  if (!AskExistingFileName(text_name, MiscTexts[misc::kFileToImportFrom].view(), "*.TXT")) return;
   ImportResult result;
+  std::unique_ptr<TextReader> text;
+  if (!OpenImportText(std::string(text_name.view()) + ".TXT", report, result, &text)) return;
   if (!CreateImportSet(name.view(), report, result)) return;
-  PStr<80> text;
-  if (AskExistingFileName(text, MiscTexts[misc::kFileToImportFrom].view(), "*.TXT"))
-    ImportTextFile(std::string(text.view()) + ".TXT", report, result);
-  FinishImport(name.view(), report, result);
+  const bool created = true;
+  FillNewSet(name.view(), created, [&] {
+    ImportText(*text, report, result);
+    FinishImport(name.view(), report, result);
+  });
 }
 
 void ExportFile() {
@@ -93,15 +117,18 @@ void MergeFiles() {
   ExchangeReport& report = ScreenReport();
   PStr<80> new_name;
   if (!AskNewFileName(new_name, MiscTexts[misc::kNewFileToMergeInto].view(), SetPattern())) return;
+  // The new set is made when the first old set has opened.
   MergeResult result;
-  if (!CreateMergeSet(new_name.view(), report, result)) return;
-  for (;;) {
-    PStr<80> old_name;
-    if (!AskExistingFileName(old_name, MiscTexts[misc::kOldFileToMergeFrom].view(), SetPattern()))
-      break;
-    MergeOldSet(new_name.view(), old_name.view(), report, result);
-  }
-  FinishMerge(new_name.view(), report, result);
+  FillNewSet(new_name.view(), result.created, [&] {
+    for (;;) {
+      PStr<80> old_name;
+      if (!AskExistingFileName(old_name, MiscTexts[misc::kOldFileToMergeFrom].view(), SetPattern()))
+        break;
+      MergeOldSet(new_name.view(), old_name.view(), report, result);
+      if (result.failure != 0) return;  // the new set could not be made
+    }
+    FinishMerge(new_name.view(), report, result);
+  });
 }
 
 }  // namespace kv

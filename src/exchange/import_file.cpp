@@ -20,27 +20,28 @@ bool CreateImportSet(std::string_view name, ExchangeReport& report, ImportResult
   return false;
 }
 
-void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportResult& result) {
+bool OpenImportText(std::string_view text_name, ExchangeReport& report, ImportResult& result,
+                    std::unique_ptr<TextReader>* reader) {
   FileSystem& files = *Services().files;
-  std::unique_ptr<TextReader> reader;
-  if (OpenTextFile(files, text_name, &reader) != io::kOk) {
-    ReportAlert(report, kAlertProblemsOpeningImport);
-    result.failure = kAlertProblemsOpeningImport;
-    return;
+  std::unique_ptr<TextReader> text;
+  if (OpenTextFile(files, text_name, &text) == io::kOk) {
+    // The lines as the import reads them: a CR alone ends one too.
+    result.lines = static_cast<int32_t>(std::min<int64_t>(text->CountLinesOfAnyEnd(), INT32_MAX));
+    text->Close();
+    text.reset();
+    if (OpenTextFile(files, text_name, &text) == io::kOk) {
+      *reader = std::move(text);
+      return true;
+    }
   }
-  // The lines as the import reads them: a CR alone ends one too.
-  const auto total =
-      static_cast<int32_t>(std::min<int64_t>(reader->CountLinesOfAnyEnd(), INT32_MAX));
-  reader->Close();
-  reader.reset();
-  result.lines = total;
-  if (OpenTextFile(files, text_name, &reader) != io::kOk) {
-    ReportAlert(report, kAlertProblemsOpeningImport);
-    result.failure = kAlertProblemsOpeningImport;
-    return;
-  }
-  ImportRecords(*reader, total, TheFileSet().Data, report, result);
-  reader->Close();
+  ReportAlert(report, kAlertProblemsOpeningImport);
+  result.failure = kAlertProblemsOpeningImport;
+  return false;
+}
+
+void ImportText(TextReader& reader, ExchangeReport& report, ImportResult& result) {
+  ImportRecords(reader, result.lines, TheFileSet().Data, report, result);
+  reader.Close();
 }
 
 void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport& report,
@@ -86,8 +87,10 @@ void FinishImport(std::string_view name, ExchangeReport& report, ImportResult& r
 
 ImportResult ImportSet(std::string_view name, std::string_view text_name, ExchangeReport& report) {
   ImportResult result;
+  std::unique_ptr<TextReader> text;
+  if (!OpenImportText(text_name, report, result, &text)) return result;
   if (!CreateImportSet(name, report, result)) return result;
-  ImportTextFile(text_name, report, result);
+  ImportText(*text, report, result);
   FinishImport(name, report, result);
   return result;
 }

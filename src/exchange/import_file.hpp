@@ -1,15 +1,17 @@
 // Import: a new file set built from a text file in the coded tab-delimited
 // form (import_line.hpp), one plant a line.
 //
-// The new data file is created first; the text file is read to its end with
-// the meter, every parsed plant stored at a new record number (also one cut
-// short by a bad criterion, after alert 31 naming it), and the set is then
-// completed by the index rebuild, which drops repeated scientific names
-// (alert 28). A text file that cannot be read leaves an empty set with its
-// indexes. No more plants are stored than record numbers exist.
+// The text file is opened and its lines counted first, and only then is the
+// new data file created, so that a text that cannot be read (alert 32)
+// creates nothing. The text is read to its end with the meter, every parsed
+// plant stored at a new record number (also one cut short by a bad
+// criterion, after alert 31 naming it), and the set is then completed by the
+// index rebuild, which drops repeated scientific names (alert 28). No more
+// plants are stored than record numbers exist.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "exchange/exchange_report.hpp"
@@ -32,10 +34,15 @@ struct ImportResult {
 // False, after alert 29, when it cannot be created.
 bool CreateImportSet(std::string_view name, ExchangeReport& report, ImportResult& result);
 
-// Counts the lines of the text file text_name (the full name with its
-// extension), opens it again and appends its plants to the file set's data
-// file. Alert 32 when it cannot be opened.
-void ImportTextFile(std::string_view text_name, ExchangeReport& report, ImportResult& result);
+// Opens the text file text_name (the full name with its extension), counts
+// its lines (result.lines, the meter's total) and opens it again at its
+// start, in *reader. False, after alert 32, when it cannot be opened.
+bool OpenImportText(std::string_view text_name, ExchangeReport& report, ImportResult& result,
+                    std::unique_ptr<TextReader>* reader);
+
+// Appends the plants of the text opened by OpenImportText to the file set's
+// data file, then closes the text.
+void ImportText(TextReader& reader, ExchangeReport& report, ImportResult& result);
 
 // Appends the plants of f to data with the meter over total lines.
 void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport& report,

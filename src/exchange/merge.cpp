@@ -11,6 +11,7 @@ namespace kv {
 
 bool CreateMergeSet(std::string_view new_name, ExchangeReport& report, MergeResult& result) {
   CreateDataFile(TheFileSet().Data, DataFileName(new_name), edition::RecordLength);
+  result.created = LastOpOK;
   if (LastOpOK) return true;
   result.failure = static_cast<AlertNo>(SetFileAlert(kAlertProblemsOpeningData));
   ReportAlert(report, result.failure);
@@ -31,6 +32,10 @@ AlertNo MergeOldSet(std::string_view new_name, std::string_view old_name, Exchan
     ReportAlert(report, alert);
     ++result.refused_sets;
     return alert;
+  }
+  if (!result.created && !CreateMergeSet(new_name, report, result)) {
+    CloseDataFile(old);
+    return result.failure;
   }
   CopyLiveRecords(old, TheFileSet().Data, report, result);
   CloseDataFile(old);
@@ -68,14 +73,16 @@ void CopyLiveRecords(DataFile& old, DataFile& new_data, ExchangeReport& report,
 }
 
 void FinishMerge(std::string_view new_name, ExchangeReport& report, MergeResult& result) {
-  result.rebuild = FinishNewSet(new_name, report, result.left_out);
+  if (result.created) result.rebuild = FinishNewSet(new_name, report, result.left_out);
 }
 
 MergeResult MergeSets(std::string_view new_name, std::span<const std::string> old_names,
                       ExchangeReport& report) {
   MergeResult result;
-  if (!CreateMergeSet(new_name, report, result)) return result;
-  for (const std::string& old_name : old_names) MergeOldSet(new_name, old_name, report, result);
+  for (const std::string& old_name : old_names) {
+    MergeOldSet(new_name, old_name, report, result);
+    if (result.failure != 0) return result;
+  }
   FinishMerge(new_name, report, result);
   return result;
 }

@@ -57,10 +57,12 @@ RecordSurvey SurveyRecords(DataFile& data) {
 }
 
 // Appends a coded line for each duplicate of survey to the text file
-// file_name. True when every line is in the file.
+// file_name. True when every line is in the file, synced with the directory
+// that names it: a power cut after the records are freed finds them there.
 bool SaveDuplicates(const std::string& file_name, DataFile& data, const RecordSurvey& survey) {
+  FileSystem& files = *Services().files;
   std::unique_ptr<TextWriter> writer;
-  if (AppendTextFile(*Services().files, file_name, &writer) != io::kOk) return false;
+  if (AppendTextFile(files, file_name, &writer) != io::kOk) return false;
   std::array<uint8_t, edition::RecordBufferSize> record{};
   for (int r = 1; r < survey.record_count(); ++r) {
     const auto n = static_cast<int16_t>(r);
@@ -70,7 +72,8 @@ bool SaveDuplicates(const std::string& file_name, DataFile& data, const RecordSu
         ExportLine(DecodeRecord(std::span<const uint8_t>(record.data(), edition::RecordLength)),
                    ExportForm::kCoded));
   }
-  return writer->Close() == io::kOk;
+  return writer->Sync() == io::kOk && writer->Close() == io::kOk &&
+         files.SyncDirectory(file_name) == io::kOk;
 }
 
 // The rebuild; check_chain false for the new set that an import or a merge

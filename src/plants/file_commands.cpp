@@ -95,6 +95,8 @@ void NewFileSet() {
     ShowAlert(static_cast<AlertNo>(alert));
     return;
   }
+  // The new set is on disk to stay, whatever happens before its first Add.
+  FlushSetFiles(fs);
   fs.OpenName = UpperCase(name.view());
 }
 

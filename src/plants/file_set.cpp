@@ -72,6 +72,10 @@ void FlushSetFiles(FileSet& fs) {
   FlushDataFile(fs.Data);
   FlushIndexFile(fs.SciIndex);
   FlushIndexFile(fs.ComIndex);
+  // Every write is issued before the first sync waits for the disk.
+  SyncDataFile(fs.Data);
+  SyncIndexFile(fs.SciIndex);
+  SyncIndexFile(fs.ComIndex);
 }
 
 void CloseSetFiles(FileSet& fs) {
@@ -79,6 +83,17 @@ void CloseSetFiles(FileSet& fs) {
   CloseDataFile(fs.Data);
   CloseIndexFile(fs.SciIndex);
   CloseIndexFile(fs.ComIndex);
+}
+
+void RemoveSetFiles(FileSet& fs, std::string_view base) {
+  DropDataFile(fs.Data);
+  DropIndexFile(fs.SciIndex);
+  DropIndexFile(fs.ComIndex);
+  FileSystem& files = *Services().files;
+  for (const std::string& name : {DataFileName(base), SciIndexName(base), ComIndexName(base)})
+    files.RemoveFile(name);
+  // Removed for good: the set is not to come back after a power cut.
+  files.SyncDirectory(DataFileName(base));
 }
 
 PlantRec ReadPlant(FileSet& fs, int16_t rec_no) {

@@ -59,14 +59,22 @@ int OpenSetFiles(FileSet& fs, std::string_view base, OpenMode mode = OpenMode::k
 // the file's own.
 int SetFileAlert(int file_alert);
 // Completes the set on disk: what the data file gathered and its header,
-// then each index's changed pages in page order and its header. This is the
-// one step that finishes a command's writes: every record command ends each
-// change with it, and every whole-file job before it lets the files go, so
-// that a set left between two commands opens consistent, with nothing to
-// rebuild. Files open read-only are not written.
+// then each index's changed pages in page order and its header, and then
+// syncs each file written since its last sync (and the directory of a file
+// just created), so that the change survives a power cut. This is the one
+// step that finishes a command's writes: New and every record command end
+// each change with it, and every whole-file job before it lets the files go,
+// so that a set left between two commands opens consistent, with nothing to
+// rebuild, whatever stopped the program or the machine. Files open
+// read-only are not written.
 void FlushSetFiles(FileSet& fs);
 // FlushSetFiles, then closes the data file and both indexes.
 void CloseSetFiles(FileSet& fs);
+// Lets go of every file of fs without writing to it (an index being built
+// as a replacement leaves the file it was to replace) and removes the files
+// of set base that are there: what a command that was making the set does
+// when the program is stopped before the set is complete.
+void RemoveSetFiles(FileSet& fs, std::string_view base);
 
 // A plant's record and its two keys change together, through these three
 // steps alone: the record is filed under the scientific-name key and the

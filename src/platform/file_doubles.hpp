@@ -7,13 +7,17 @@
 // FaultyFileSystem counts the reads and writes to its files and fails them
 // as a full disk, a failing drive or a killed program would, and can refuse
 // to put replacements in place; WriteProtectedFileSystem is a disk, or a set
-// of files, that may only be read.
+// of files, that may only be read; PowerCutFileSystem keeps what a power cut
+// would leave of every file and puts the files back to it.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.hpp"
 
@@ -29,6 +33,7 @@ class ForwardingBlockFile : public BlockFile {
     return target_ ? target_->WriteAt(offset, buffer, length) : io::kNotOpen;
   }
   int Size(int64_t* size) override { return target_ ? target_->Size(size) : io::kNotOpen; }
+  int Sync() override { return target_ ? target_->Sync() : io::kNotOpen; }
   int Close() override { return target_ ? target_->Close() : io::kOk; }
 
  protected:
@@ -50,6 +55,7 @@ class ForwardingFileSystem : public FileSystem {
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
   int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
   int RemoveFile(std::string_view dos_name) override { return target_.RemoveFile(dos_name); }
+  int SyncDirectory(std::string_view dos_name) override { return target_.SyncDirectory(dos_name); }
   std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {
     return target_.FindFiles(dos_pattern);
   }
@@ -102,10 +108,13 @@ struct ProgramKilled {
   int64_t write = 0;  // the number of the write that did not land, from 0
 };
 
-// Counts the reads and writes made to the files opened through it and fails
-// them on demand: after a number of writes (a full disk, a failing drive, a
-// killed program), after a number of bytes (a disk that fills part-way
-// through a write), or every create or open at once.
+// Counts the reads, writes and syncs made to the files opened through it
+// and fails them on demand: after a number of writes (a full disk, a failing
+// drive, a killed program), after a number of bytes (a disk that fills
+// part-way through a write), or every create, open or sync at once. A sync
+// is answered without waiting for the disk: the machine of a test does not
+// lose its power (PowerCutFileSystem's does), and the wait would only slow
+// the test.
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
   enum class Cut {
@@ -121,9 +130,11 @@ class FaultyFileSystem : public ForwardingFileSystem {
   int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
   int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
 
-  // Reads and writes made so far through any file of this file system.
+  // Reads, writes and syncs made so far through any file of this file
+  // system.
   int64_t reads() const { return state_->reads; }
   int64_t writes() const { return state_->writes; }
+  int64_t syncs() const { return state_->syncs; }
   // After `allowed` more writes, every write is cut as given.
   void CutWritesAfter(int64_t allowed, Cut how, int code = io::kWriteError);
   // After `bytes` more bytes the disk is full: the write that crosses the
@@ -135,6 +146,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void AnswerCreate(int code) { create_answer_ = code; }
   void AnswerOpen(int code) { open_answer_ = code; }
   void AnswerReplace(int code) { replace_answer_ = code; }
+  // Every sync of a file answers code, as a drive that could not keep the
+  // writes would; io::kOk passes them through again.
+  void AnswerSync(int code) { state_->sync_answer = code; }
   // The Close of every replacement answers code without putting it in
   // place (a rename that fails): the new file is removed, the old one
   // stays. io::kOk lets them through again.
@@ -154,6 +168,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   struct State {
     int64_t reads = 0;
     int64_t writes = 0;
+    int64_t syncs = 0;
+    int sync_answer = io::kOk;
     int64_t cut_at = -1;  // write count from which writes are cut; -1 never
     Cut how = Cut::kFail;
     int code = io::kWriteError;
@@ -197,6 +213,102 @@ class WriteProtectedFileSystem : public ForwardingFileSystem {
 
   Scope scope_;
   int64_t write_opens_ = 0;
+};
+
+// A machine that can lose its power. Files are written through to the target
+// as usual, and beside them the double keeps what a power cut would leave:
+// each file's bytes as of its last Sync, and each directory entry as of the
+// last SyncDirectory of its directory (a file created since is not there,
+// a file removed since is back). A new file is empty until synced; emptying
+// an existing one by creating it again is a change like a write.
+//
+// CutAfter(n) stops the machine at the n-th write or sync from now (counting
+// from 0): that call throws ProgramKilled, and nothing written or synced
+// after it reaches the disk. PowerCut then puts every file back as the cut
+// leaves it, and the machine starts again. The writes made since a file's
+// last sync are lost, or, as a disk that writes its cache back in any order
+// may leave them, a chosen few of them land. A replacement takes its
+// file's place, durable, at its Close (one event, the directory's sync);
+// cut before, it leaves the old file.
+//
+// Files are known by their names, case ignored, as the program gives them;
+// a test that changes files behind the double's back calls Forget first.
+// Syncs are kept in the double's record, not passed to the target's disk.
+class PowerCutFileSystem : public ForwardingFileSystem {
+ public:
+  enum class Unsynced {
+    kLost,  // every write since the file's last sync is lost
+    kSome,  // each of them lands or not, by a seeded draw
+  };
+
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  int CreateFile(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int OpenFile(std::string_view dos_name, OpenMode mode, std::unique_ptr<BlockFile>* file) override;
+  int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) override;
+  int RemoveFile(std::string_view dos_name) override;
+  int SyncDirectory(std::string_view dos_name) override;
+
+  // Writes, file syncs and directory syncs made so far; events() is all of
+  // them, the points at which CutAfter can stop the machine.
+  int64_t writes() const { return state_->writes; }
+  int64_t syncs() const { return state_->syncs; }
+  int64_t directory_syncs() const { return state_->directory_syncs; }
+  int64_t events() const { return state_->writes + state_->syncs + state_->directory_syncs; }
+
+  void CutAfter(int64_t allowed);
+  // Whether the machine has stopped since the last CutAfter.
+  bool cut() const { return state_->dead; }
+  // Puts every file back as the power cut leaves it; the files must all be
+  // closed. Then the files on disk are what the machine starts again with.
+  // False when a file could not be put back.
+  bool PowerCut(Unsynced unsynced = Unsynced::kLost, uint32_t seed = 0);
+  // Takes the files on disk as they are now as durable.
+  void Forget();
+
+ private:
+  // A file's bytes: as they last reached the disk for good, and the changes
+  // since, in order (a write, or the emptying of the file: offset -1).
+  struct Change {
+    int64_t offset;
+    std::string bytes;
+  };
+  struct Inode {
+    std::string durable;
+    std::vector<Change> pending;
+  };
+  // A name in a directory: the file it names now (none once removed) and
+  // the one it named at the directory's last sync.
+  struct Entry {
+    std::string name;  // as first given, for putting the file back
+    std::string directory;
+    std::shared_ptr<Inode> now;
+    std::shared_ptr<Inode> durable;
+  };
+  struct State {
+    int64_t writes = 0;
+    int64_t syncs = 0;
+    int64_t directory_syncs = 0;
+    int64_t cut_at = -1;  // event at which the machine stops; -1 never
+    bool dead = false;
+    std::map<std::string, Entry> entries;  // by name in capitals
+  };
+  class File;
+
+  // The entry of the name, first met: as the target holds it now. Null when
+  // the name cannot be read (a directory, a locked file): it is left alone.
+  Entry* Track(std::string_view dos_name);
+  // Counts one event in counter; true when the machine has stopped and the
+  // event does not happen. The event at the cut throws ProgramKilled.
+  static bool Stopped(State& s, int64_t& counter);
+  int Open(std::string_view dos_name, std::optional<OpenMode> mode,
+           std::unique_ptr<BlockFile>* file);
+  // Entries of the directory as they are now, durable.
+  void SyncEntries(const std::string& directory);
+  // The complete replacement inode takes the place of the file of the name.
+  void PutInPlace(std::string_view dos_name, const std::shared_ptr<Inode>& inode);
+
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace kv

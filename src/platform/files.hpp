@@ -51,6 +51,11 @@ class BlockFile {
   // Writes exactly length bytes; a full disk is io::kWriteError.
   virtual int WriteAt(int64_t offset, const void* buffer, size_t length) = 0;
   virtual int Size(int64_t* size) = 0;
+  // Makes every write made so far durable: once it answers io::kOk, the
+  // file's bytes and size survive a power cut (fdatasync). A write that the
+  // disk could not keep is io::kWriteError. A replacement needs none: its
+  // Close makes it durable as it puts it in place.
+  virtual int Sync() = 0;
   // Releases the file; further calls answer io::kNotOpen. A replacement is
   // put in place first, unless a write to it has failed (that failure is
   // the answer, and the old file stays); a replacement that cannot be put
@@ -116,6 +121,10 @@ class FileSystem {
   // file keeps the old one's permissions.
   virtual int CreateReplacement(std::string_view dos_name, std::unique_ptr<BlockFile>* file) = 0;
   virtual int RemoveFile(std::string_view dos_name) = 0;
+  // Makes the entries of the directory that holds dos_name durable: a file
+  // created or removed there stays created or removed after a power cut.
+  // The file's own bytes need its Sync.
+  virtual int SyncDirectory(std::string_view dos_name) = 0;
 
   // Directory search with DOS wildcards ("C:\PLANTS\*.DAT"), every attribute
   // allowed, in the directory's own order; names that are not 8.3 names are

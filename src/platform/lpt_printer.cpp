@@ -61,10 +61,13 @@ class SigpipeGuard {
   bool was_pending_ = false;
 };
 
-// Writes all bytes to a descriptor opened non-blocking, waiting while the
-// other end is busy. False when the bytes could not all be delivered.
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes the bytes to a descriptor opened non-blocking, waiting while the
+// other end is busy. Answers how many were delivered: all of them, or those
+// before a write failed (a full disk, a device that refuses them, a reader
+// that has gone or that takes nothing for too long).
+size_t WriteAll(int fd, std::string_view bytes) {
   SigpipeGuard guard;
+  const size_t total = bytes.size();
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -76,12 +79,12 @@ bool WriteAll(int fd, std::string_view bytes) {
       pollfd wait{fd, POLLOUT, 0};
       int ready = ::poll(&wait, 1, kSendWaitMs);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+      if (ready <= 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
       continue;
     }
-    return false;
+    break;
   }
-  return true;
+  return total - bytes.size();
 }
 
 class FilePrinter final : public Printer {
@@ -109,8 +112,8 @@ class FilePrinter final : public Printer {
     return false;
   }
 
-  void Send(std::string_view bytes) override {
-    if (bytes.empty()) return;
+  size_t Send(std::string_view bytes) override {
+    if (bytes.empty()) return 0;
     std::string path;
     struct stat st;
     int fd = -1;
@@ -125,16 +128,19 @@ class FilePrinter final : public Printer {
         fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         break;
       case Kind::kPipe: {
-        int pipe_fd = HeldPipe(path, st);
-        if (pipe_fd >= 0 && !WriteAll(pipe_fd, bytes)) ReleasePipe();
-        return;
+        const int pipe_fd = HeldPipe(path, st);
+        if (pipe_fd < 0) return 0;
+        const size_t sent = WriteAll(pipe_fd, bytes);
+        if (sent < bytes.size()) ReleasePipe();
+        return sent;
       }
       case Kind::kOther:
-        return;
+        return 0;
     }
-    if (fd < 0) return;
-    WriteAll(fd, bytes);
+    if (fd < 0) return 0;
+    const size_t sent = WriteAll(fd, bytes);
     ::close(fd);
+    return sent;
   }
 
  private:

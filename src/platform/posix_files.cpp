@@ -89,6 +89,29 @@ int WriteFailure(int error_number) {
                 error_number);
 }
 
+// fdatasync of a file's descriptor, fsync of a directory's. A file system
+// that keeps nothing to sync (EINVAL: a pseudo file system) has nothing to
+// lose either; any other failure means that writes may not have reached the
+// disk, a write failure.
+int SyncDescriptor(int fd, bool directory = false) {
+  while ((directory ? ::fsync(fd) : ::fdatasync(fd)) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL) return io::kOk;
+    return WriteFailure(errno);
+  }
+  return io::kOk;
+}
+
+// Syncs the directory at path, so that the entries created or removed in it
+// survive a power cut.
+int SyncDirectoryAt(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failed(IoClassFromErrno(errno), errno);
+  const int rc = SyncDescriptor(fd, /*directory=*/true);
+  ::close(fd);
+  return rc;
+}
+
 class PosixBlockFile : public BlockFile {
  public:
   explicit PosixBlockFile(int fd) : fd_(fd) {}
@@ -139,6 +162,12 @@ class PosixBlockFile : public BlockFile {
     if (::fstat(fd_, &st) != 0) return Failed(IoClassFromErrno(errno), errno);
     *size = st.st_size;
     return io::kOk;
+  }
+
+  int Sync() override {
+    StartOperation();
+    if (fd_ < 0) return io::kNotOpen;
+    return SyncDescriptor(fd_);
   }
 
   int Close() override {
@@ -245,9 +274,7 @@ class PosixReplacement final : public PosixBlockFile {
     }
     // The data first, so that the name never holds a file whose bytes have
     // not reached the disk; then the name; then the directory that holds it.
-    while (::fdatasync(fd_) != 0) {
-      if (errno == EINTR) continue;
-      const int rc = WriteFailure(errno);
+    if (const int rc = SyncDescriptor(fd_); rc != io::kOk) {
       Discard();
       return rc;
     }
@@ -258,9 +285,7 @@ class PosixReplacement final : public PosixBlockFile {
     }
     temp_name_.clear();
     int rc = PosixBlockFile::Close();
-    // A file system that cannot sync a directory (EINVAL) keeps its names
-    // as it keeps them.
-    if (::fsync(dir_fd_) != 0 && errno != EINVAL && rc == io::kOk) rc = WriteFailure(errno);
+    if (const int synced = SyncDescriptor(dir_fd_, /*directory=*/true); rc == io::kOk) rc = synced;
     Release();
     return rc;
   }
@@ -370,6 +395,15 @@ class PosixFileSystem final : public FileSystem {
     std::string path;
     if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
     return ::unlink(path.c_str()) == 0 ? io::kOk : Failed(IoClassFromErrno(errno), errno);
+  }
+
+  int SyncDirectory(std::string_view dos_name) override {
+    StartOperation();
+    std::string path;
+    if (int rc = LinuxPath(dos_name, &path); rc != io::kOk) return rc;
+    std::string directory, name;
+    SplitPath(path, &directory, &name);
+    return SyncDirectoryAt(directory);
   }
 
   std::vector<DirEntry> FindFiles(std::string_view dos_pattern) override {

@@ -6,6 +6,8 @@
 // spooler reads.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +20,11 @@ class Printer {
   // True when the printer would take output now (selected, not busy, no error).
   virtual bool Ready() = 0;
   // Sends the bytes as they are: texts, control codes, CR LF, form feeds.
-  // Bytes that the printer does not take are lost; Ready then answers false.
-  virtual void Send(std::string_view bytes) = 0;
+  // Answers how many of them, from the first, the printer took: all of
+  // them, or fewer when it stopped taking them (a full disk under LPT1.PRN,
+  // a device that refuses them, a reader that has gone). The rest are not
+  // printed; sending them again goes on from there.
+  virtual size_t Send(std::string_view bytes) = 0;
 };
 
 // LPT1: the file LPT1.PRN of the working directory.
@@ -34,17 +39,22 @@ std::unique_ptr<Printer> MakeLptPrinter();
 //   anything else (a directory, a dangling link): not ready.
 std::unique_ptr<Printer> MakeFilePrinter(std::string_view dos_name);
 
-// The test double: the stream in memory, and a switch to take it off line.
+// The test double: the stream in memory, a switch to take it off line, and
+// a limit to the bytes it takes.
 class MemoryPrinter final : public Printer {
  public:
   bool Ready() override { return on_line_; }
-  // Bytes sent while off line are lost.
-  void Send(std::string_view bytes) override;
+  // Bytes sent while off line are not taken.
+  size_t Send(std::string_view bytes) override;
 
   void SetOnLine(bool on_line) { on_line_ = on_line; }
   // Goes off line after `sends` more calls of Send (those still print):
   // the printer that stops in the middle of a printout.
   void GoOffLineAfter(int sends);
+  // Takes only so many more bytes and then none, while it still answers
+  // ready: a printer file on a disk that fills up, a link to /dev/full. -1
+  // takes every byte again.
+  void TakeOnly(int64_t bytes) { room_ = bytes; }
 
   const std::string& Stream() const { return stream_; }
   void Clear() { stream_.clear(); }
@@ -53,6 +63,7 @@ class MemoryPrinter final : public Printer {
   std::string stream_;
   bool on_line_ = true;
   int sends_left_ = -1;  // -1: stays as it is
+  int64_t room_ = -1;    // bytes it still takes; -1 no limit
 };
 
 }  // namespace kv

@@ -215,6 +215,11 @@ int TextWriter::Flush() {
   return status_;
 }
 
+int TextWriter::Sync() {
+  if (Flush() == io::kOk && file_) status_ = file_->Sync();
+  return status_;
+}
+
 int TextWriter::Close() {
   if (file_) {
     if (Flush() != io::kOk) {

@@ -103,6 +103,9 @@ class TextWriter {
   void WriteLine(std::string_view text);
   // Hands the buffered text to the file; answers status().
   int Flush();
+  // Flush, then makes everything written durable (BlockFile::Sync), for a
+  // text written in place that must outlast a power cut; answers status().
+  int Sync();
 
   // io::kOk, or the class of the first failure (a full disk is
   // io::kWriteError).

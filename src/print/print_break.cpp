@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/screen.hpp"
+#include "print/printer_stream.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/keyboard.hpp"
@@ -14,8 +15,8 @@ namespace kv {
 namespace {
 
 // Where the legend of the Print File window shows the break keys.
-constexpr int kLegendX = 5;
-constexpr int kLegendY = 4;
+constexpr int kLegendX = kPrintWindowLegend.x;
+constexpr int kLegendY = kPrintWindowLegend.y;
 
 // Writes a prompt's question at the legend's place, clearing the rest of
 // the line.

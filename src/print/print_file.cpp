@@ -57,13 +57,13 @@ int RecordsPerPage(bool names_only) {
   return edition::kNamesPerPage;
 }
 
-void PrintAllRecords(bool names_only) {
+bool PrintAllRecords(bool names_only) {
   FileSet& fs = TheFileSet();
   const int per_page = RecordsPerPage(names_only);
   int records = 0;
   int page = 1;
   ResetKeyPosition(fs.SciIndex);
-  SendToPrinter(FilePageHeading(page));
+  if (!SendToPrinter(FilePageHeading(page))) return false;
   // A full page is closed only when another record follows it, so that the
   // printout never ends with a heading alone.
   bool page_full = false;
@@ -74,14 +74,15 @@ void PrintAllRecords(bool names_only) {
     if (!LastOpOK) break;
     if (page_full) {
       ++page;
-      SendToPrinter(PageBreak() + FilePageHeading(page));
+      if (!SendToPrinter(PageBreak() + FilePageHeading(page))) return false;
       page_full = false;
     }
-    PrintRecord(ReadPlant(fs, rec_no), names_only);
-    if (CheckPrintBreak()) return;
+    if (!PrintRecord(ReadPlant(fs, rec_no), names_only)) return false;
+    if (CheckPrintBreak()) return true;
     ++records;
     page_full = records % per_page == 0;
   }
+  return true;
 }
 
 void PrintFile() {
@@ -111,8 +112,9 @@ void PrintFile() {
     TheScreen().ClearToEndOfLine();
   }
 
-  PrintAllRecords(names_only);
-  if (PrinterReady(0)) SendToPrinter(std::string(1, kFormFeed));
+  // A printout given up for the printer gets no closing form feed: the
+  // printer would refuse it too.
+  if (PrintAllRecords(names_only) && PrinterReady(0)) SendToPrinter(std::string(1, kFormFeed));
   CloseWindow();
 }
 

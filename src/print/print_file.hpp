@@ -15,7 +15,9 @@ std::string FilePageHeading(int page);
 int RecordsPerPage(bool names_only);
 
 // Prints the open file set; stops early when the printing break says so.
-void PrintAllRecords(bool names_only);
+// False when it stopped because the user gave up a printer that no longer
+// took the printout.
+bool PrintAllRecords(bool names_only);
 // The File menu's Print command: the form choice, the key legend, the
 // not-ready loop, the printout and its final form feed.
 void PrintFile();

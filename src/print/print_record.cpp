@@ -94,8 +94,8 @@ std::string RecordPrintout(const PlantRec& record, bool names_only) {
   return out;
 }
 
-void PrintRecord(const PlantRec& record, bool names_only) {
-  SendToPrinter(RecordPrintout(record, names_only));
+bool PrintRecord(const PlantRec& record, bool names_only, const PrinterQuestion& ask) {
+  return SendToPrinter(RecordPrintout(record, names_only), ask);
 }
 
 }  // namespace kv

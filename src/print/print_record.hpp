@@ -15,12 +15,16 @@
 #include <string>
 
 #include "plants/plant_record.hpp"
+#include "print/printer_stream.hpp"
 
 namespace kv {
 
 // The bytes of one record in the complete or names-only form.
 std::string RecordPrintout(const PlantRec& record, bool names_only);
-// Sends RecordPrintout to the printer.
-void PrintRecord(const PlantRec& record, bool names_only);
+// Sends RecordPrintout to the printer, asking at the place given while the
+// printer does not take it all (printer_stream.hpp). False when the user
+// gave the printout up.
+bool PrintRecord(const PlantRec& record, bool names_only,
+                 const PrinterQuestion& ask = kPrintWindowLegend);
 
 }  // namespace kv

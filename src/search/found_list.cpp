@@ -96,27 +96,27 @@ void PrintFoundList(const FoundList& list, const PlantRec& search_template, int 
   WriteAt(5, 4, PromptTable[kPromptPauseQuit].Text.view());
   WriteAt(3, 6, MiscTexts[misc::kAfterRecordPrinted].view());
 
-  SendToPrinter(FirstPageHeading(list_title, template_title));
-  PrintRecord(search_template, false);
   std::string plants(Derived().BoldOn.view());
   plants += MiscTexts[plants_title].view();
   plants += Derived().BoldOff.view();
   plants += kLineEnd;
-  SendToPrinter(plants);
+  // Each part stops the printout when the user gives up a printer that no
+  // longer takes it.
+  bool going = SendToPrinter(FirstPageHeading(list_title, template_title)) &&
+               PrintRecord(search_template, false) && SendToPrinter(plants);
 
   FileSet& fs = TheFileSet();
   int places = 1;
-  for (size_t i = 0; i < list.nodes.size(); ++i) {
-    PrintRecord(ReadPlant(fs, list.nodes[i].RecNo), false);
-    if (CheckPrintBreak()) {
+  for (size_t i = 0; going && i < list.nodes.size(); ++i) {
+    if (!PrintRecord(ReadPlant(fs, list.nodes[i].RecNo), false) || CheckPrintBreak()) {
       CloseWindow();
       return;
     }
     ++places;
     if (i + 1 < list.nodes.size() && places % kPlacesPerPage == 0)
-      SendToPrinter(FoundListPageBreak(list_title, places / kPlacesPerPage + 1));
+      going = SendToPrinter(FoundListPageBreak(list_title, places / kPlacesPerPage + 1));
   }
-  SendToPrinter(PageBreak());
+  if (going) SendToPrinter(PageBreak());
   CloseWindow();
 }
 

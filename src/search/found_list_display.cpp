@@ -12,6 +12,14 @@
 
 namespace kv {
 
+namespace {
+
+// Where the display asks its questions, on the record window's message line.
+constexpr int kPromptX = 3;
+constexpr int kPromptY = 21;
+
+}  // namespace
+
 void ShowFoundList(const FoundList& list, int title) {
   Screen& screen = TheScreen();
   if constexpr (!edition::kSearchStatusAtFoot) {
@@ -31,11 +39,11 @@ void ShowFoundList(const FoundList& list, int title) {
     const PlantRec record = ReadPlant(fs, node.RecNo);
     ShowRecord(record);
     for (;;) {
-      const int answer = AskKey(kPromptFoundListDisplay, 3, 21);
+      const int answer = AskKey(kPromptFoundListDisplay, kPromptX, kPromptY);
       if (answer == 3) return;  // Q)uit
       if (answer == 1) break;   // N)ext
       if (PrinterReady(0)) {
-        PrintRecord(record, false);
+        PrintRecord(record, false, {kPromptX, kPromptY, 0});
       } else {
         ShowAlert(kAlertNoPrinter);
       }

@@ -77,7 +77,7 @@ void BrowseByKey(NameIndex index) {
       answer = AskKey(kPromptBrowse, kPromptX, kPromptY);
       if (answer != 3) break;  // P)rint stays on the plant
       if (PrinterReady(0)) {
-        PrintRecord(record, false);
+        PrintRecord(record, false, {kPromptX, kPromptY, 0});
       } else {
         ShowAlert(kAlertNoPrinter);
       }

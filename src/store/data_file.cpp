@@ -69,6 +69,9 @@ void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
   f.read_only = false;
   f.bulk.reset();
   f.header_known = false;
+  f.replacement = false;
+  f.unsynced = false;
+  f.entry_unsynced = false;
 }
 
 size_t Length(const DataFile& f) { return static_cast<size_t>(f.record_length); }
@@ -128,6 +131,7 @@ void UpdateAhead(const DataFile& f, int first, int count, const uint8_t* bytes) 
 // the failed transfer put wholly into the file before it stopped (a disk
 // that filled part-way) stay, and the report names the first that did not.
 void WriteRun(DataFile& f, int first, int count, const uint8_t* bytes, bool appending = false) {
+  f.unsynced = true;
   const int code = f.file->WriteAt(OffsetOf(f, static_cast<int16_t>(first)), bytes,
                                    static_cast<size_t>(count) * Length(f));
   if (code != io::kOk) {
@@ -177,6 +181,7 @@ bool Gather(DataFile& f, int16_t n, const uint8_t* bytes) {
 
 void WriteHeader(DataFile& f) {
   EncodeHeader(f);
+  f.unsynced = true;
   Check(f, 0, f.file->WriteAt(0, RecordBuffer.data(), Length(f)));
   f.header_on_disk = HeaderFields(f);
   f.header_known = true;
@@ -221,6 +226,8 @@ void CreateDataFile(DataFile& f, std::string_view name, int16_t record_length, C
     return;
   }
   Check(f, 0, code);
+  f.replacement = how == CreateMode::kReplacement;
+  f.entry_unsynced = !f.replacement;
   f.record_count = 1;
   WriteHeader(f);
   LastOpOK = true;
@@ -274,8 +281,23 @@ void FlushDataFile(DataFile& f) {
   if (!f.header_known || f.header_on_disk != HeaderFields(f)) WriteHeader(f);
 }
 
+void SyncDataFile(DataFile& f) {
+  CheckOpen(f, 0);
+  if (f.replacement) return;
+  if (f.unsynced) {
+    // Cleared first: a failure ends the program.
+    f.unsynced = false;
+    Check(f, 0, f.file->Sync());
+  }
+  if (f.entry_unsynced) {
+    f.entry_unsynced = false;
+    Check(f, 0, Services().files->SyncDirectory(f.name));
+  }
+}
+
 void CloseDataFile(DataFile& f) {
   FlushDataFile(f);
+  SyncDataFile(f);
   f.bulk.reset();
   int code = f.file->Close();
   f.file.reset();

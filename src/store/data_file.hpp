@@ -18,7 +18,10 @@
 //
 // While a file is open its header lives in the handle; it is written by
 // FlushDataFile and CloseDataFile (only when it differs from what the file
-// holds). Every file operation classifies the platform's answer into
+// holds). What has been written lasts through a power cut once it is
+// synced: SyncDataFile, and CloseDataFile, sync a file that has been written
+// since its last sync, and the directory entry of a file just created as
+// well. Every file operation classifies the platform's answer into
 // LastIOCode and calls CheckIO, which stops the program with the engine's
 // three-line report on any unexpected error. Create and open report the
 // expected failures (access denied, a file another program holds; for open
@@ -100,6 +103,9 @@ struct DataFile {
   // record read or written with nothing but zeros after them).
   std::array<int16_t, 4> header_on_disk{};
   bool header_known = false;
+  bool replacement = false;     // created as a replacement: its close makes it durable
+  bool unsynced = false;        // written since the last sync
+  bool entry_unsynced = false;  // created in place, its directory not synced since
 };
 
 // How CreateDataFile makes the file.
@@ -131,7 +137,13 @@ void OpenDataFile(DataFile& f, std::string_view name, int16_t record_length,
 // RecordCount) when the file does not already hold it; the file stays open
 // and is complete on disk. A file open read-only is not written.
 void FlushDataFile(DataFile& f);
-// FlushDataFile, then closes the file; a replacement then takes its place.
+// Makes what was written to the file durable (the platform's Sync), and,
+// the first time after CreateDataFile, the directory entry that names it.
+// Nothing to do when nothing was written since the last sync, and for a
+// replacement, which its close makes durable.
+void SyncDataFile(DataFile& f);
+// FlushDataFile and SyncDataFile, then closes the file; a replacement then
+// takes its place, durable.
 void CloseDataFile(DataFile& f);
 
 // Whole-file work: reads ahead and gathers appends in blocks until

@@ -268,6 +268,8 @@ void FlushIndexFile(IndexFile& ix) {
   FlushDataFile(ix.pages);
 }
 
+void SyncIndexFile(IndexFile& ix) { SyncDataFile(ix.pages); }
+
 void CloseIndexFile(IndexFile& ix) {
   FlushIndexFile(ix);
   DropPages(ix);

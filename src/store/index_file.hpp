@@ -160,8 +160,10 @@ void OpenIndexFile(IndexFile& ix, std::string_view name, int16_t key_length, boo
 // Writes the index's changed pages in page order and its header; the index
 // is then complete on disk, its pages stay cached.
 void FlushIndexFile(IndexFile& ix);
-// FlushIndexFile, forgets the index's cached pages (other indexes' pages
-// stay) and closes the file.
+// SyncDataFile of the index's file: what FlushIndexFile wrote made durable.
+void SyncIndexFile(IndexFile& ix);
+// FlushIndexFile and SyncIndexFile, forgets the index's cached pages (other
+// indexes' pages stay) and closes the file.
 void CloseIndexFile(IndexFile& ix);
 // Forgets the index's cached pages and gives up its file without writing
 // anything: an index being built as a replacement leaves the old one as it

@@ -133,10 +133,13 @@ int Tool::Import(std::span<const std::string> args) {
   if (Refuse(CheckTextToRead(text)) || Refuse(CheckNewSet(set))) return kExitFailure;
   if (IsCsvFileName(text)) return ImportCsvCommand(context_, text, set);
   const ImportResult r = ImportSet(set, text, report_);
-  if (r.failure == kAlertProblemsOpeningData) return Fail("nothing imported");
+  // A text that cannot be read, or a data file that cannot be made, leaves
+  // nothing behind: the import may simply be run again.
+  if (r.failure == kAlertProblemsOpeningImport)
+    return Fail("the text file could not be read; nothing imported");
+  if (r.failure != 0) return Fail("nothing imported");
   out_ << set << ": " << Plural(r.stored, "plant") << " read from " << text << "; "
        << RebuildSummary(r.rebuild, set) << "\n";
-  if (r.failure != 0) return Fail("the text file could not be read; the set is empty");
   if (r.rebuild.failure != 0) return Fail("the indexes could not be built");
   if (RebuildLeftDamage(r.rebuild)) return Fail(std::string(kNotWhollyMended));
   if (r.bad_lines > 0) return Fail(Plural(r.bad_lines, "plant") + " imported incomplete");
@@ -209,7 +212,7 @@ int Tool::Merge(std::span<const std::string> args) {
   for (const std::string& old : olds)
     if (Refuse(CheckExistingSet(old, false, SetUse::kChange))) return kExitFailure;
   const MergeResult r = MergeSets(set, olds, report_);
-  if (r.failure != 0) return Fail("nothing merged");
+  if (r.failure != 0 || !r.created) return Fail("nothing merged");
   out_ << set << ": " << Plural(r.copied, "plant") << " copied from "
        << Plural(r.merged_sets, "set") << "; " << RebuildSummary(r.rebuild, set) << "\n";
   if (r.rebuild.failure != 0) return Fail("the indexes could not be built");

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "plants/plant_keys.hpp"
 #include "platform/file_doubles.hpp"
 #include "platform/halt.hpp"
+#include "platform/services.hpp"
 #include "store/byte_order.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
@@ -170,16 +172,16 @@ struct ScriptRun {
   int optional_from = 1 << 30;        // plants from this number may be there or not
   bool killed = false;                // stopped by the kill
   std::string halt_report;            // stopped by the engine's report
-  // The writes made by the end of each finished step, when counted.
+  // What was counted by the end of each finished step, when counted.
   std::vector<int64_t> step_ends;
 };
 
 // Runs steps from model until they end or the program stops (the file
 // system's kill, or the engine's report); afterwards nothing of fs is open or
-// cached, and nothing was written after the stop. With counter, notes its
-// writes at the end of every finished step.
+// cached, and nothing was written after the stop. With count, notes what it
+// counts (the file system's writes, say) at the end of every finished step.
 inline ScriptRun RunScript(FileSet& fs, const std::string& base, const std::vector<Step>& steps,
-                           SetModel model, const FaultyFileSystem* counter = nullptr) {
+                           SetModel model, const std::function<int64_t()>& count = {}) {
   ScriptRun run;
   run.done = model;
   for (const Step& step : steps) {
@@ -213,7 +215,7 @@ inline ScriptRun RunScript(FileSet& fs, const std::string& base, const std::vect
       return run;
     }
     run.done = next;
-    if (counter != nullptr) run.step_ends.push_back(counter->writes());
+    if (count) run.step_ends.push_back(count());
   }
   return run;
 }
@@ -345,10 +347,13 @@ struct Tally {
   int refused = 0;     // adding to the set afterwards ended in the engine's report
   int lost_later = 0;  // adding to the set afterwards lost or changed plants
   std::vector<std::string> first_failures;
+  // What the stops are counted in: the writes, or the writes and syncs of a
+  // power cut.
+  std::string unit = "write";
 
   void Note(int64_t n, const std::string& what) {
     if (first_failures.size() < 5)
-      first_failures.push_back("cut at write " + std::to_string(n) + ": " + what);
+      first_failures.push_back("cut at " + unit + " " + std::to_string(n) + ": " + what);
   }
   std::string Summary(const std::string& fault) const {
     std::string text = fault + ": " + std::to_string(cases) + " cases, " + std::to_string(lost) +
@@ -498,5 +503,31 @@ inline void ExpectRecovered(const std::string& fault, const Tally& opened, const
   EXPECT_EQ(rebuilt.lost + rebuilt.unsound + rebuilt.refused + rebuilt.lost_later, 0)
       << rebuilt.Summary(fault + ", rebuilt");
 }
+
+// Installs a file system as the program's for as long as it lives.
+class InstalledFiles {
+ public:
+  explicit InstalledFiles(FileSystem& files) : saved_(Services().files) {
+    Services().files = &files;
+  }
+  ~InstalledFiles() { Services().files = saved_; }
+  InstalledFiles(const InstalledFiles&) = delete;
+  InstalledFiles& operator=(const InstalledFiles&) = delete;
+
+ private:
+  FileSystem* saved_;
+};
+
+// The two ways a power cut treats the writes not yet synced, with their
+// names for the tallies.
+struct PowerCutKind {
+  PowerCutFileSystem::Unsynced unsynced;
+  const char* name;
+};
+inline constexpr const char* kPowerCutUnit = "write or sync";
+inline constexpr PowerCutKind kPowerCuts[] = {
+    {PowerCutFileSystem::Unsynced::kLost, "power cut, unsynced writes lost"},
+    {PowerCutFileSystem::Unsynced::kSome, "power cut, some unsynced writes landed"},
+};
 
 }  // namespace kv::reliability_test

@@ -140,5 +140,74 @@ TEST_F(CrashImportTest, AnImportStoppedAtAnyWriteLeavesTheFirstPlantsAndTheTextI
   }
 }
 
+// The power fails at any write or sync of an import. The new data file is
+// synced with the directory that names it once every plant is in it, before
+// the indexes are built: a cut before that leaves no new set at all, so the
+// import is simply run again; a cut after it leaves every plant, and the
+// rebuild gives the whole set; once the import has ended the set is whole
+// without one.
+TEST_F(CrashImportTest, APowerCutAtAnyWriteOrSyncLeavesNoSetOrEveryPlant) {
+  PowerCutFileSystem power(Faulty());
+  InstalledFiles installed(power);
+  QuietReport report;
+  RemoveNewSet();
+  power.Forget();
+  const int64_t before = power.events();
+  ASSERT_EQ(ImportSet(Name("NEW"), text_, report).stored, kPlants);
+  const int64_t events = power.events() - before;
+  std::vector<int> order;
+  ASSERT_TRUE(PlantsInOrder(Name("NEW"), &order));
+
+  const std::string data_name = "NEW" + std::string(edition::DataExt);
+  for (const PowerCutKind& kind : kPowerCuts) {
+    int cases = 0, lost = 0, unsound = 0, no_set = 0, whole = 0;
+    for (int64_t n = 0; n <= events; ++n) {
+      ++cases;
+      RemoveNewSet();
+      ResetFileEngine();
+      power.Forget();
+      power.CutAfter(n);
+      bool killed = false;
+      try {
+        ImportSet(Name("NEW"), text_, report);
+      } catch (const ProgramKilled&) {
+        killed = true;
+      }
+      ASSERT_EQ(killed, n < events) << kind.name << " at event " << n;
+      AbandonFileSet(TheFileSet());
+      ASSERT_TRUE(power.PowerCut(kind.unsynced, static_cast<uint32_t>(n)));
+      if (FileBytes("SOURCE.txt") != text_bytes_) ++lost;
+      if (!std::filesystem::exists(Name(data_name))) {
+        ++no_set;
+        if (std::filesystem::exists(SciIndexName(Name("NEW"))) ||
+            std::filesystem::exists(ComIndexName(Name("NEW"))))
+          ++unsound;  // indexes without their data file
+        continue;
+      }
+      if (CheckFileSet(Name("NEW")).empty()) ++whole;
+      power.Forget();
+      RebuildResult rebuilt;
+      try {
+        rebuilt = RebuildIndexes(Name("NEW"), report);
+      } catch (const ProgramHalt&) {
+        ClearHaltReport();
+        AbandonFileSet(TheFileSet());
+        ++unsound;
+        continue;
+      }
+      if (rebuilt.failure != 0 || !CheckFileSet(Name("NEW")).empty()) ++unsound;
+      std::vector<int> plants;
+      if (!PlantsInOrder(Name("NEW"), &plants) || plants != order) ++lost;
+    }
+    std::printf(
+        "%s in an import: %d cases, %d lost or out of order, %d unsound after the rebuild, %d "
+        "leaving no set, %d whole without a rebuild\n",
+        kind.name, cases, lost, unsound, no_set, whole);
+    EXPECT_EQ(lost + unsound, 0) << kind.name;
+    EXPECT_GT(no_set, 0) << kind.name;
+    EXPECT_GT(whole, 0) << kind.name << ": not even the finished import";
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -27,6 +27,7 @@ class TextBytesFile final : public BlockFile {
     *size = static_cast<int64_t>(bytes_.size());
     return io::kOk;
   }
+  int Sync() override { return io::kOk; }
   int Close() override { return io::kOk; }
 
  private:

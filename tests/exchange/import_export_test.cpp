@@ -346,13 +346,17 @@ TEST_F(ImportExportTest, ImportEdgeCases) {
   }
 }
 
-TEST_F(ImportExportTest, ATextThatCannotBeOpenedLeavesAnEmptySetWithItsIndexes) {
+// Nothing is made before the text is known to open: a text that will not
+// leaves no set to stand in the way of the next try.
+TEST_F(ImportExportTest, ATextThatCannotBeOpenedCreatesNothing) {
   const ImportResult r = ImportSet(Name("NEW"), Name("MISSING.TXT"), report_);
   EXPECT_EQ(r.failure, kAlertProblemsOpeningImport);
   EXPECT_EQ(report_.Numbers(), std::vector<int>{kAlertProblemsOpeningImport});
-  EXPECT_TRUE(LivePlants("NEW").empty());
-  EXPECT_TRUE(Exists(SciFile("NEW")));
-  EXPECT_TRUE(Exists(ComFile("NEW")));
+  for (const std::string& file : {DatFile("NEW"), SciFile("NEW"), ComFile("NEW")})
+    EXPECT_FALSE(Exists(file)) << file;
+  WriteText("MISSING.TXT", "");
+  EXPECT_EQ(ImportSet(Name("NEW"), Name("MISSING.TXT"), report_).failure, 0);
+  EXPECT_TRUE(Exists(DatFile("NEW")));
 }
 
 TEST_F(ImportExportTest, ADataFileThatCannotBeCreatedIsAlert29AndNothingMore) {

@@ -81,15 +81,21 @@ TEST_F(MergeTest, TheNewSetNamedAsAnOldOneIsAlert30AndAMissingOneAlert29) {
   EXPECT_EQ(LivePlants("NEW"), Numbered(1, 3));
 }
 
-TEST_F(MergeTest, NoOldSetLeavesAnEmptySetWithItsIndexes) {
-  const MergeResult r = MergeSets(Name("NEW"), {}, report_);
+// The new set is made once an old one has opened: a merge of no set, or of
+// none that opens, makes nothing.
+TEST_F(MergeTest, NoOldSetThatOpensMakesNothing) {
+  MergeResult r = MergeSets(Name("NEW"), {}, report_);
   EXPECT_EQ(r.failure, 0);
+  EXPECT_FALSE(r.created);
   EXPECT_TRUE(report_.alerts.empty());
-  EXPECT_TRUE(LivePlants("NEW").empty());
-  EXPECT_TRUE(Exists(SciFile("NEW")));
-  EXPECT_TRUE(Exists(ComFile("NEW")));
-  ASSERT_EQ(OpenSetFiles(TheFileSet(), Name("NEW")), 0);
-  CloseSetFiles(TheFileSet());
+  const std::vector<std::string> olds = {Name("NONE"), Name("NEW")};
+  r = MergeSets(Name("NEW"), olds, report_);
+  EXPECT_FALSE(r.created);
+  EXPECT_EQ(r.refused_sets, 2);
+  EXPECT_EQ(report_.Numbers(),
+            (std::vector<int>{kAlertProblemsOpeningData, kAlertMergeWithItself}));
+  for (const std::string& file : {DatFile("NEW"), SciFile("NEW"), ComFile("NEW")})
+    EXPECT_FALSE(Exists(file)) << file;
 }
 
 TEST_F(MergeTest, OldSetsAreOnlyRead) {

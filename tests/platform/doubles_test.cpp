@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/file_doubles.hpp"
@@ -123,6 +124,159 @@ TEST_F(FileDoublesTest, FaultyFillsTheDiskPartWayAndRefusesOpensOnDemand) {
   EXPECT_EQ(files.OpenFile(Dos("A.DAT"), OpenMode::kReadOnly, &b), io::kTooManyFiles);
   EXPECT_EQ(files.CreateFile(Dos("B.DAT"), &b), io::kAccessDenied);
   EXPECT_TRUE(files.FindFiles(Dos("B.DAT")).empty());
+}
+
+// The power-cut double against the bytes and entries a cut must leave.
+class PowerCutTest : public FileDoublesTest {
+ protected:
+  std::string Bytes(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ + "/" + name); }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+  void Write(BlockFile& file, int64_t offset, const std::string& bytes) {
+    ASSERT_EQ(file.WriteAt(offset, bytes.data(), bytes.size()), io::kOk);
+  }
+};
+
+TEST_F(PowerCutTest, ACutKeepsWhatWasSyncedAndLosesTheRest) {
+  struct Case {
+    const char* what;
+    bool sync_file;
+    bool sync_directory;
+    bool exists;        // after the cut
+    const char* bytes;  // after the cut, when it exists
+  };
+  // A new file, "new" written to it: its bytes need its sync, its name the
+  // directory's.
+  const Case fresh[] = {
+      {"nothing synced", false, false, false, ""},
+      {"the file synced", true, false, false, ""},
+      {"the directory synced", false, true, true, ""},
+      {"both synced", true, true, true, "new"},
+  };
+  for (const Case& c : fresh) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ + "/N.DAT");
+    PowerCutFileSystem files(*real_);
+    std::unique_ptr<BlockFile> file;
+    ASSERT_EQ(files.CreateFile(Dos("N.DAT"), &file), io::kOk);
+    Write(*file, 0, "new");
+    if (c.sync_file) {
+      EXPECT_EQ(file->Sync(), io::kOk);
+    }
+    if (c.sync_directory) {
+      EXPECT_EQ(files.SyncDirectory(Dos("N.DAT")), io::kOk);
+    }
+    file->Close();
+    ASSERT_TRUE(files.PowerCut());
+    EXPECT_EQ(Exists("N.DAT"), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(Bytes("N.DAT"), c.bytes);
+    }
+  }
+
+  // A file there before: emptied by a create, or written in place, it keeps
+  // its old bytes until the change is synced; writes after the sync are lost.
+  for (bool recreate : {false, true}) {
+    SCOPED_TRACE(recreate ? "created again" : "written in place");
+    Put("OLD.DAT", "old bytes");
+    PowerCutFileSystem files(*real_);
+    std::unique_ptr<BlockFile> file;
+    ASSERT_EQ(recreate ? files.CreateFile(Dos("OLD.DAT"), &file)
+                       : files.OpenFile(Dos("OLD.DAT"), OpenMode::kReadWrite, &file),
+              io::kOk);
+    Write(*file, 0, "NEW");
+    file->Close();
+    ASSERT_TRUE(files.PowerCut());
+    EXPECT_EQ(Bytes("OLD.DAT"), "old bytes");
+
+    ASSERT_EQ(files.OpenFile(Dos("OLD.DAT"), OpenMode::kReadWrite, &file), io::kOk);
+    Write(*file, 0, "NEW");
+    EXPECT_EQ(file->Sync(), io::kOk);
+    Write(*file, 9, " and more");
+    file->Close();
+    ASSERT_TRUE(files.PowerCut());
+    EXPECT_EQ(Bytes("OLD.DAT"), "NEW bytes");
+  }
+
+  // A removed file is back until its directory is synced.
+  Put("GONE.DAT", "kept");
+  PowerCutFileSystem files(*real_);
+  ASSERT_EQ(files.RemoveFile(Dos("GONE.DAT")), io::kOk);
+  ASSERT_TRUE(files.PowerCut());
+  EXPECT_EQ(Bytes("GONE.DAT"), "kept");
+  ASSERT_EQ(files.RemoveFile(Dos("gone.dat")), io::kOk);
+  ASSERT_EQ(files.SyncDirectory(Dos("OTHER.DAT")), io::kOk);  // any name in the directory
+  ASSERT_TRUE(files.PowerCut());
+  EXPECT_FALSE(Exists("GONE.DAT"));
+}
+
+TEST_F(PowerCutTest, TheMachineStopsAtTheCutEventAndDoesNothingAfterIt) {
+  Put("A.DAT", "....");
+  PowerCutFileSystem files(*real_);
+  std::unique_ptr<BlockFile> file;
+  ASSERT_EQ(files.OpenFile(Dos("A.DAT"), OpenMode::kReadWrite, &file), io::kOk);
+  files.CutAfter(2);  // a write and a sync happen; the second write is the cut
+  Write(*file, 0, "1");
+  EXPECT_EQ(file->Sync(), io::kOk);
+  try {
+    file->WriteAt(1, "2", 1);
+    ADD_FAILURE() << "the cut write came back";
+  } catch (const ProgramKilled& killed) {
+    EXPECT_EQ(killed.write, 2);
+  }
+  EXPECT_TRUE(files.cut());
+  Write(*file, 2, "3");  // unwinding code writes in vain
+  EXPECT_EQ(file->Sync(), io::kOk);
+  EXPECT_EQ(files.SyncDirectory(Dos("A.DAT")), io::kOk);
+  EXPECT_EQ(Bytes("A.DAT"), "1...");
+  EXPECT_EQ(files.events(), 2);
+  file->Close();
+  ASSERT_TRUE(files.PowerCut());
+  EXPECT_EQ(Bytes("A.DAT"), "1...");
+  EXPECT_FALSE(files.cut());
+}
+
+// A replacement is the old file until its Close, then the new one, durable.
+TEST_F(PowerCutTest, AReplacementTakesThePlaceForGoodAtItsCloseAndNotBefore) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "cut before its close");
+    Put("OAKS.TXT", "old text");
+    PowerCutFileSystem files(*real_);
+    std::unique_ptr<BlockFile> file;
+    ASSERT_EQ(files.CreateReplacement(Dos("OAKS.TXT"), &file), io::kOk);
+    Write(*file, 0, "new");
+    files.CutAfter(closed ? 1 : 0);
+    try {
+      file->Close();
+      EXPECT_TRUE(closed);
+    } catch (const ProgramKilled&) {
+      EXPECT_FALSE(closed);
+    }
+    file.reset();
+    ASSERT_TRUE(files.PowerCut());
+    EXPECT_EQ(Bytes("OAKS.TXT"), closed ? "new" : "old text");
+  }
+}
+
+TEST_F(PowerCutTest, SomeUnsyncedWritesMayLandInAnyCombination) {
+  std::set<std::string> outcomes;
+  for (uint32_t seed = 0; seed < 32; ++seed) {
+    Put("A.DAT", "....");
+    PowerCutFileSystem files(*real_);
+    std::unique_ptr<BlockFile> file;
+    ASSERT_EQ(files.OpenFile(Dos("A.DAT"), OpenMode::kReadWrite, &file), io::kOk);
+    Write(*file, 0, "a");
+    Write(*file, 3, "d");
+    file->Close();
+    ASSERT_TRUE(files.PowerCut(PowerCutFileSystem::Unsynced::kSome, seed));
+    outcomes.insert(Bytes("A.DAT"));
+  }
+  EXPECT_EQ(outcomes, (std::set<std::string>{"....", "a...", "...d", "a..d"}));
 }
 
 // A replacement through the faulty double: a disk that fills while the

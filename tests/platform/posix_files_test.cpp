@@ -176,6 +176,23 @@ TEST_F(FileSystemTest, NamesFindFilesWhateverTheirCase) {
   EXPECT_EQ(files_->RemoveFile(Dos("NEW.DAT")), io::kNotFound);
 }
 
+// What a power cut does cannot be seen here (the power-cut double models
+// it); the calls themselves must answer as the engine expects.
+TEST_F(FileSystemTest, SyncsAnswerForAFileAndForTheDirectoryOfAName) {
+  std::unique_ptr<BlockFile> file;
+  ASSERT_EQ(files_->CreateFile(Dos("OAKS.DAT"), &file), io::kOk);
+  ASSERT_EQ(file->WriteAt(0, "abc", 3), io::kOk);
+  EXPECT_EQ(file->Sync(), io::kOk);
+  EXPECT_EQ(files_->SyncDirectory(Dos("OAKS.DAT")), io::kOk);
+  EXPECT_EQ(files_->SyncDirectory(Dos("NOT.YET")), io::kOk) << "a name about to be created";
+  EXPECT_EQ(files_->SyncDirectory("OAKS.DAT"), io::kOk) << "the working directory";
+  EXPECT_EQ(files_->SyncDirectory(Dos("NODIR\\OAKS.DAT")), io::kNotFound);
+  EXPECT_EQ(files_->SyncDirectory("E:\\OAKS.DAT"), io::kNotFound);
+  EXPECT_EQ(file->Close(), io::kOk);
+  EXPECT_EQ(file->Sync(), io::kNotOpen);
+  EXPECT_EQ(Get("OAKS.DAT"), "abc");
+}
+
 TEST_F(FileSystemTest, OpenAnswersWithTheIoClass) {
   ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((dir_ + "/pipe.dat").c_str(), 0644), 0);

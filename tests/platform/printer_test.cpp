@@ -59,9 +59,19 @@ TEST_F(PrinterTest, ARegularFileTakesEveryByteAppended) {
       "\x1b"
       "EQuercus\x1b"
       "F\r\n\0\x0c"s;
-  printer->Send(bytes);
-  printer->Send("x");
+  EXPECT_EQ(printer->Send(bytes), bytes.size());
+  EXPECT_EQ(printer->Send("x"), 1u);
   EXPECT_EQ(Printed(), "old\r\n" + bytes + "x");
+}
+
+// A device that takes nothing (a link to /dev/full stands for a printer
+// file on a full disk) answers ready, as a device without a printer status
+// does, and says that it took none of the bytes.
+TEST_F(PrinterTest, ADeviceThatRefusesTheBytesSaysItTookNone) {
+  ASSERT_EQ(::symlink("/dev/full", Path().c_str()), 0);
+  auto printer = Lpt();
+  EXPECT_TRUE(printer->Ready());
+  EXPECT_EQ(printer->Send("a page\r\n\x0c"), 0u);
 }
 
 TEST_F(PrinterTest, AMissingFileIsReadyAndMadeByTheFirstPrintout) {
@@ -83,12 +93,12 @@ TEST_F(PrinterTest, ADirectoryOrADanglingLinkIsNotReady) {
   ASSERT_EQ(::mkdir(Path().c_str(), 0755), 0);
   auto printer = Lpt();
   EXPECT_FALSE(printer->Ready());
-  printer->Send("lost");
+  EXPECT_EQ(printer->Send("lost"), 0u);
   ASSERT_EQ(::rmdir(Path().c_str()), 0);
 
   ASSERT_EQ(::symlink((dir_ + "/no-such-device").c_str(), Path().c_str()), 0);
   EXPECT_FALSE(printer->Ready());
-  printer->Send("lost");
+  EXPECT_EQ(printer->Send("lost"), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/no-such-device"));
 }
 
@@ -96,14 +106,14 @@ TEST_F(PrinterTest, ACharacterDeviceWithoutPrinterStatusIsReadyWhenItOpens) {
   ASSERT_EQ(::symlink("/dev/null", Path().c_str()), 0);
   auto printer = Lpt();
   EXPECT_TRUE(printer->Ready());
-  printer->Send("to nowhere\r\n");
+  EXPECT_EQ(printer->Send("to nowhere\r\n"), 12u);
 }
 
 TEST_F(PrinterTest, ANamedPipeIsReadyWhileAReaderIsAttached) {
   ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
   auto printer = Lpt();
   EXPECT_FALSE(printer->Ready());  // no reader: answers at once
-  printer->Send("nobody reads this");
+  EXPECT_EQ(printer->Send("nobody reads this"), 0u);
 
   reader_ = ::open(Path().c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader_, 0);
@@ -118,7 +128,7 @@ TEST_F(PrinterTest, ANamedPipeIsReadyWhileAReaderIsAttached) {
   ::close(reader_);
   reader_ = -1;
   EXPECT_FALSE(printer->Ready());
-  printer->Send("the reader has gone");  // neither hangs nor ends the program
+  EXPECT_EQ(printer->Send("the reader has gone"), 0u);  // neither hangs nor ends the program
   EXPECT_FALSE(printer->Ready());
 }
 
@@ -164,10 +174,10 @@ TEST(LineStatusTest, ReadyWhenSelectedNotBusyWithoutErrorWithPaper) {
 TEST(MemoryPrinterTest, KeepsTheStreamAndGoesOffLine) {
   MemoryPrinter printer;
   EXPECT_TRUE(printer.Ready());
-  printer.Send("a\r\n");
+  EXPECT_EQ(printer.Send("a\r\n"), 3u);
   printer.SetOnLine(false);
   EXPECT_FALSE(printer.Ready());
-  printer.Send("lost");
+  EXPECT_EQ(printer.Send("lost"), 0u);
   printer.SetOnLine(true);
   printer.GoOffLineAfter(2);
   printer.Send("b");
@@ -176,6 +186,17 @@ TEST(MemoryPrinterTest, KeepsTheStreamAndGoesOffLine) {
   EXPECT_FALSE(printer.Ready());
   printer.Send("lost");
   EXPECT_EQ(printer.Stream(), "a\r\nbc");
+
+  // A full disk: ready all along, the bytes beyond the room refused.
+  printer.SetOnLine(true);
+  printer.TakeOnly(3);
+  EXPECT_EQ(printer.Send("de"), 2u);
+  EXPECT_EQ(printer.Send("fgh"), 1u);
+  EXPECT_TRUE(printer.Ready());
+  EXPECT_EQ(printer.Send("i"), 0u);
+  printer.TakeOnly(-1);
+  EXPECT_EQ(printer.Send("hi"), 2u);
+  EXPECT_EQ(printer.Stream(), "a\r\nbcdefhi");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ class MemoryFile final : public BlockFile {
     *size = static_cast<int64_t>(bytes_->size());
     return io::kOk;
   }
+  int Sync() override { return io::kOk; }
   int Close() override { return io::kOk; }
 
  private:

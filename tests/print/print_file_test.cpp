@@ -197,5 +197,73 @@ TEST_F(PrintFileTest, NoPrinterAtTheStartShowsAlert9UntilReadyOrQuit) {
   EXPECT_EQ(Readable(Printed()), Readable(Heading(1) + Printout(plants, 1, 1, false) + "\f"));
 }
 
+// A printer that stops taking the printout (its file's disk full, a device
+// that refuses the bytes) while it still answers ready is a printer that is
+// not ready: alert 9 asks, and C)ontinue sends what it did not take, so that
+// the stream holds every byte once, wherever it stopped.
+TEST_F(PrintFileTest, APrinterThatStopsTakingBytesShowsAlert9AndContinueSendsTheRest) {
+  const auto plants = StorePlants(4);
+  const std::string whole = Heading(1) + Printout(plants, 1, 3, false) + PageBreak() + Heading(2) +
+                            Printout(plants, 4, 4, false) + "\f";
+  const size_t one = Heading(1).size() + RecordPrintout(plants[0], false).size();
+  const size_t three = Heading(1).size() + Printout(plants, 1, 3, false).size();
+  struct Case {
+    const char* what;
+    size_t taken;  // bytes the printer takes before it stops
+    int refusals;  // sends it refuses before room is made
+    int before;    // records printed before it stops: a break check each
+  };
+  const Case cases[] = {
+      {"nothing taken", 0, 1, 0},
+      {"in the first heading", 10, 1, 0},
+      {"in a record", one + 30, 1, 1},
+      {"between two records", one, 1, 1},
+      {"in the page break", three, 1, 3},
+      {"at the closing form feed", whole.size() - 1, 1, 4},
+      {"refused again after the first C", one + 30, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    printer_.memory.Clear();
+    printer_.FillAfter(static_cast<int64_t>(c.taken), c.refusals);
+    // The form; a key for each break check, which does nothing; then for
+    // each refusal the key that closes the alert and C)ontinue.
+    std::string keys = "C" + std::string(static_cast<size_t>(c.before), 'x');
+    for (int i = 0; i < c.refusals; ++i) keys += " C";
+    Keys(keys);
+    PrintFile();
+    EXPECT_EQ(Readable(Printed()), Readable(whole));
+    EXPECT_TRUE(console_.ScriptDone())
+        << "an alert too few: " << console_.KeysLeft() << " keys left";
+    EXPECT_EQ(WindowDepth(), 0);
+  }
+}
+
+TEST_F(PrintFileTest, Alert9AsksAtTheLegendAndQuitAbandonsThePrintoutWithoutAFormFeed) {
+  const auto plants = StorePlants(2);
+  const std::string whole = Heading(1) + Printout(plants, 1, 2, false) + "\f";
+  const size_t taken = Heading(1).size() + RecordPrintout(plants[0], false).size() + 40;
+  printer_.FillAfter(static_cast<int64_t>(taken));
+  Keys("Cx");
+  std::string waiting = RunUntilIdle(PrintFile);
+  EXPECT_NE(waiting.find("Cannot detect printer."), std::string::npos) << waiting;
+  StartFresh();
+
+  printer_.memory.Clear();
+  printer_.FillAfter(static_cast<int64_t>(taken));
+  Keys("Cx ");
+  waiting = RunUntilIdle(PrintFile);
+  EXPECT_NE(waiting.find("C)ontinue, Q)uit?"), std::string::npos) << waiting;
+  StartFresh();
+
+  printer_.memory.Clear();
+  printer_.FillAfter(static_cast<int64_t>(taken));
+  Keys("Cx Q");
+  PrintFile();
+  EXPECT_EQ(Readable(Printed()), Readable(whole.substr(0, taken)));
+  EXPECT_TRUE(console_.ScriptDone());
+  EXPECT_EQ(WindowDepth(), 0);
+}
+
 }  // namespace
 }  // namespace kv::print_test

@@ -29,8 +29,8 @@
 namespace kv::print_test {
 
 // The in-memory printer, with a list of answers that its next ready tests
-// give before it answers as the memory printer does: a printer switched on
-// or off between two tests.
+// give before it answers as the memory printer does (a printer switched on
+// or off between two tests), and a disk under it that may fill.
 class TestPrinter final : public Printer {
  public:
   bool Ready() override {
@@ -39,10 +39,25 @@ class TestPrinter final : public Printer {
     answers.pop_front();
     return answer;
   }
-  void Send(std::string_view bytes) override { memory.Send(bytes); }
+  size_t Send(std::string_view bytes) override {
+    const size_t taken = memory.Send(bytes);
+    if (taken < bytes.size() && refusals_ > 0 && --refusals_ == 0) memory.TakeOnly(-1);
+    return taken;
+  }
+  // Takes only so many more bytes, answering ready all the while; the send
+  // that meets the limit and the refusals - 1 sends after it take what fits
+  // (nothing, after the first), then room is made and every byte goes
+  // again: a printer file on a disk that fills until the user clears it.
+  void FillAfter(int64_t bytes, int refusals = 1) {
+    memory.TakeOnly(bytes);
+    refusals_ = refusals;
+  }
 
   MemoryPrinter memory;
   std::deque<bool> answers;
+
+ private:
+  int refusals_ = 0;
 };
 
 class CommandTest : public store_test::EngineTest {

@@ -149,5 +149,36 @@ TEST_F(FoundListTest, QuitDuringThePrintoutEndsItWithoutAFormFeed) {
   EXPECT_EQ(WindowDepth(), 0);
 }
 
+// A printer that stops taking the found list while it answers ready: alert
+// 9 asks at the legend; C)ontinue sends the rest, so that nothing is left
+// out; Q)uit abandons the printout there, without its form feed.
+TEST_F(FoundListTest, APrinterThatStopsTakingBytesShowsAlert9ContinueOrQuit) {
+  const FoundList list = StoreList(2);
+  const std::string head = FirstPage() + RecordPrintout(search_template_, false) + PlantsTitle();
+  const std::string whole = head + Printouts(1, 2) + LastFormFeed();
+  struct Case {
+    const char* what;
+    size_t taken;
+    const char* keys;  // a key for each break check before the stop, the alert's, the answer
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"in the template, C", 20, " C", whole},
+      {"in the second plant, C", head.size() + Printouts(1, 1).size() + 25, "x C", whole},
+      {"at the form feed, C", whole.size() - 1, "xx C", whole},
+      {"in the first plant, Q", head.size() + 25, " Q", whole.substr(0, head.size() + 25)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    printer_.memory.Clear();
+    printer_.FillAfter(static_cast<int64_t>(c.taken));
+    Keys(c.keys);
+    PrintCriteriaList(list);
+    EXPECT_EQ(Readable(Printed()), Readable(c.printed));
+    EXPECT_TRUE(console_.ScriptDone()) << console_.KeysLeft() << " keys left";
+    EXPECT_EQ(WindowDepth(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace kv::print_test

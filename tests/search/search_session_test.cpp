@@ -232,6 +232,40 @@ TEST_F(SearchSessionTest, PrintWithThePrinterOffShowsAlert9AndStaysOnThePlant) {
   EXPECT_EQ(Printed(), "");
 }
 
+// A printer that stops taking a plant's printout while it answers ready:
+// alert 9, then "C)ontinue, Q)uit" on the prompt line; C sends the rest, so
+// the plant prints whole, Q gives it up; the browse goes on either way.
+TEST_F(SearchSessionTest, APrinterThatStopsTakingAPlantShowsAlert9ContinueOrQuit) {
+  StoreTrees();
+  const std::string whole = RecordPrintout(Tree("Red Maple"), false);
+  session_.printer().FillAfter(40);
+  std::string waiting = SearchUntilWaiting("{F2}", SciKeys("Acer", "") + "p");
+  EXPECT_NE(waiting.find("Alert Number: 9"), std::string::npos) << waiting;
+  session_.printer().bytes.clear();
+  session_.printer().FillAfter(40);
+  waiting = SearchUntilWaiting("{F2}", SciKeys("Acer", "") + "p ");
+  EXPECT_NE(waiting.find("C)ontinue, Q)uit?"), std::string::npos) << waiting;
+
+  struct Case {
+    const char* what;
+    int refusals;
+    const char* answers;  // for each refusal, the alert's key and C or Q
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"C once", 1, " c", whole},
+      {"C, refused again, C", 2, " c c", whole},
+      {"Q", 1, " q", whole.substr(0, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session_.printer().bytes.clear();
+    session_.printer().FillAfter(40, c.refusals);
+    Search("{F2}", SciKeys("Acer", "") + "p" + c.answers + "qn");
+    EXPECT_EQ(Printed(), c.printed);
+  }
+}
+
 TEST_F(SearchSessionTest, EscOrAnEmptyNameAndAnEmptyFileAskOnlyToContinue) {
   Search("{F2}", "n");  // no live records: no name entry at all
   StoreTrees();

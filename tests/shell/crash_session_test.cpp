@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,8 @@ std::string ChangeKeys(const PlantRec& rec) {
 
 // A console that passes everything on and, while watching, notes the plants
 // of the data file on disk at every key wait, whenever they changed: the
-// state after each finished step of the session, with the writes made by
-// then.
+// state after each finished step of the session, with the writes (or what
+// count counts) made by then.
 class WatchingConsole final : public Console {
  public:
   struct Snapshot {
@@ -79,8 +81,10 @@ class WatchingConsole final : public Console {
     SetModel plants;
   };
 
-  WatchingConsole(Console& target, const FaultyFileSystem& files)
-      : target_(target), files_(files) {}
+  WatchingConsole(Console& target, std::function<int64_t()> count)
+      : count(std::move(count)), target_(target) {}
+
+  std::function<int64_t()> count;
 
   void Present(const TextPage4K& page, int column, int row, bool urgent) override {
     target_.Present(page, column, row, urgent);
@@ -107,7 +111,7 @@ class WatchingConsole final : public Console {
     if (!watching) return;
     SetModel plants = PlantsOnDisk();
     if (snapshots.empty() || snapshots.back().plants != plants)
-      snapshots.push_back({files_.writes(), plants});
+      snapshots.push_back({count(), plants});
   }
   static SetModel PlantsOnDisk() {
     std::ifstream in(DataFileName(kSet), std::ios::binary);
@@ -125,7 +129,6 @@ class WatchingConsole final : public Console {
   }
 
   Console& target_;
-  const FaultyFileSystem& files_;
 };
 
 class CrashSessionTest : public ::testing::Test {
@@ -133,7 +136,8 @@ class CrashSessionTest : public ::testing::Test {
   void SetUp() override {
     faulty_ = std::make_unique<FaultyFileSystem>(*Services().files);
     Services().files = faulty_.get();
-    watcher_ = std::make_unique<WatchingConsole>(*Services().console, *faulty_);
+    watcher_ = std::make_unique<WatchingConsole>(*Services().console,
+                                                 [this] { return faulty_->writes(); });
     Services().console = watcher_.get();
 
     FileSet fs;
@@ -196,12 +200,12 @@ class CrashSessionTest : public ::testing::Test {
     Restore();
     watcher_->snapshots.clear();
     watcher_->watching = true;
-    const int64_t before = faulty_->writes();
+    const int64_t before = watcher_->count();
     const SessionResult r = session_.Run(script_);
     watcher_->watching = false;
     EXPECT_EQ(r.status, kExitOk) << r;
     for (auto& snapshot : watcher_->snapshots) snapshot.writes -= before;
-    return faulty_->writes() - before;
+    return watcher_->count() - before;
   }
 
   // What a stop at write n may leave: the plants after the last step that
@@ -285,6 +289,52 @@ TEST_F(CrashSessionTest, AFullDiskAtAnyWriteEndsInTheReportAndLosesNoFinishedSte
     Recover(n, opened, rebuilt);
   }
   ExpectRecovered("full disk, whole session", opened, rebuilt);
+}
+
+// The power fails at any write or sync of the session: each Add, Modify and
+// Delete has synced what it wrote before the program asks its next question,
+// so what a power cut leaves holds every plant of the steps that had
+// finished; a cut between two steps needs no rebuild.
+TEST_F(CrashSessionTest, APowerCutAtAnyWriteOrSyncLosesNoFinishedStep) {
+  PowerCutFileSystem power(*faulty_);
+  InstalledFiles installed(power);
+  watcher_->count = [&] { return power.events(); };
+  power.Forget();
+  const int64_t events = WatchedRun();
+  std::set<int64_t> step_ends;
+  for (const auto& snapshot : watcher_->snapshots) step_ends.insert(snapshot.writes);
+  for (const PowerCutKind& kind : kPowerCuts) {
+    Tally opened, rebuilt;
+    opened.unit = rebuilt.unit = kPowerCutUnit;
+    int between = 0;
+    for (int64_t n = 0; n <= events; ++n) {
+      Restore();
+      power.Forget();
+      power.CutAfter(n);
+      bool killed = false;
+      try {
+        session_.Run(script_);
+      } catch (const ProgramKilled&) {
+        killed = true;
+      }
+      ASSERT_EQ(killed, n < events) << "event " << n;
+      AbandonFileSet(TheFileSet());
+      ASSERT_TRUE(power.PowerCut(kind.unsynced, static_cast<uint32_t>(n)));
+      if (step_ends.count(n) != 0) {
+        ++between;
+        const std::vector<std::string> problems = CheckFileSet(kSet);
+        EXPECT_TRUE(problems.empty()) << kind.name << " at event " << n << ": " << problems.front();
+        power.Forget();
+      }
+      const std::vector<std::string> left = SaveSet(kSet);
+      RecoverAndCheck(kSet, n, RunAt(n), opened, Recovery::kOpen);
+      RestoreSet(kSet, left);
+      power.Forget();
+      RecoverAndCheck(kSet, n, RunAt(n), rebuilt, Recovery::kRebuild);
+    }
+    EXPECT_GE(between, steps_) << kind.name;
+    ExpectRecovered(std::string(kind.name) + ", whole session", opened, rebuilt);
+  }
 }
 
 }  // namespace

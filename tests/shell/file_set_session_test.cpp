@@ -159,6 +159,20 @@ TEST_F(FileSetSessionTest, NewCreatesAnEmptyOpenSetNamedInCapitals) {
   ExpectSoundSet("OAKS", 0);
 }
 
+// New has made the set for good: the power fails while the program waits
+// for the first Add, and the set is there, empty and sound.
+TEST_F(FileSetSessionTest, ASetMadeByNewOutlastsAPowerCutBeforeItsFirstPlant) {
+  PowerCutFileSystem power(disk_);
+  Services().files = &power;
+  SessionResult r = session_.RunUntilIdle(kNewOaks);
+  ASSERT_TRUE(TheFileSet().IsOpen()) << r;
+  ResetFileSet();
+  ASSERT_TRUE(power.PowerCut());
+  Services().files = &disk_;
+  EXPECT_TRUE(SetFilesExist("OAKS"));
+  ExpectSoundSet("OAKS", 0);
+}
+
 TEST_F(FileSetSessionTest, NewRefusesAnExistingNameAndEscLeavesNothingOpen) {
   BuildSet("OAKS", 1, 0);
   SessionResult r = session_.RunUntilIdle(kNewOaks);

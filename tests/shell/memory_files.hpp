@@ -57,6 +57,7 @@ class MemoryFiles final : public FileSystem {
   int RemoveFile(std::string_view name) override {
     return files.erase(Key(name)) ? io::kOk : io::kNotFound;
   }
+  int SyncDirectory(std::string_view) override { return io::kOk; }
   // Exact names only: the program searches for one name at a time.
   std::vector<DirEntry> FindFiles(std::string_view pattern) override {
     std::string key = Key(pattern);
@@ -102,6 +103,7 @@ class MemoryFiles final : public FileSystem {
       *size = static_cast<int64_t>(fs_->files[key_].size());
       return io::kOk;
     }
+    int Sync() override { return io::kOk; }
     int Close() override {
       if (!final_key_.empty()) {
         fs_->files[final_key_] = std::move(fs_->files[key_]);

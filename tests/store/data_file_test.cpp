@@ -103,6 +103,46 @@ TEST_F(DataFileTest, HeaderSurvivesCloseAndCountComesFromTheFileSize) {
   EXPECT_EQ(again.CountAtClose, 5);
 }
 
+// A sync costs the disk a wait: it is made for a file written since its
+// last sync and for the directory of a file just created, and only then.
+TEST_F(DataFileTest, SyncsWhatWasWrittenAndTheEntryOfANewFileOnce) {
+  PowerCutFileSystem power(Faulty());
+  Services().files = &power;
+  DataFile f;
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  FlushDataFile(f);
+  SyncDataFile(f);
+  EXPECT_EQ(power.syncs(), 1);
+  EXPECT_EQ(power.directory_syncs(), 1);
+  SyncDataFile(f);
+  CloseDataFile(f);
+  EXPECT_EQ(power.syncs(), 1) << "nothing written since";
+
+  OpenDataFile(f, Name("T.DAT"), kLength);
+  int16_t n = 0;
+  StoreNewRecord(f, n, Record(7));
+  FlushDataFile(f);
+  SyncDataFile(f);
+  EXPECT_EQ(power.syncs(), 2);
+  StoreNewRecord(f, n, Record(8));
+  CloseDataFile(f);  // the header, written, then synced with the record
+  EXPECT_EQ(power.syncs(), 3);
+  EXPECT_EQ(power.directory_syncs(), 1) << "an opened file's entry is not new";
+  ASSERT_TRUE(power.PowerCut());
+  EXPECT_EQ(FileBytes("T.DAT").size(), static_cast<size_t>(3 * kLength));
+  Services().files = &Faulty();
+}
+
+TEST_F(DataFileTest, ASyncThatFailsEndsInTheReport) {
+  DataFile f;
+  CreateDataFile(f, Name("T.DAT"), kLength);
+  Faulty().AnswerSync(io::kWriteError);
+  auto halt = RunToHalt([&] { CloseDataFile(f); });
+  EXPECT_TRUE(halt.halted);
+  EXPECT_EQ(halt.report, Report(240, Name("T.DAT"), 0));
+  Faulty().AnswerSync(io::kOk);
+}
+
 TEST_F(DataFileTest, RecordsReadBackAsWritten) {
   DataFile f;
   CreateDataFile(f, Name("T.DAT"), kLength);

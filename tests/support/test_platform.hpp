@@ -11,6 +11,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -26,14 +28,34 @@
 
 namespace kv {
 
-// The printer of a test: keeps what it is sent; can be switched off line.
+// The printer of a test: keeps what it is sent; can be switched off line,
+// and can stop taking bytes while it answers ready.
 class SessionPrinter final : public Printer {
  public:
   bool Ready() override { return ready; }
-  void Send(std::string_view bytes) override { this->bytes += bytes; }
+  size_t Send(std::string_view sent) override {
+    size_t taken = sent.size();
+    if (room_ >= 0) taken = std::min(taken, static_cast<size_t>(room_));
+    bytes += sent.substr(0, taken);
+    if (room_ >= 0) room_ -= static_cast<int64_t>(taken);
+    if (taken < sent.size() && refusals_ > 0 && --refusals_ == 0) room_ = -1;
+    return taken;
+  }
+  // Takes only so many more bytes; the send that meets the limit and the
+  // refusals - 1 sends after it take what fits (nothing, after the first),
+  // then room is made and every byte goes again: a printer file on a disk
+  // that fills until the user clears it.
+  void FillAfter(int64_t room, int refusals = 1) {
+    room_ = room;
+    refusals_ = refusals;
+  }
 
   bool ready = true;
   std::string bytes;
+
+ private:
+  int64_t room_ = -1;  // bytes it still takes; -1 no limit
+  int refusals_ = 0;
 };
 
 class SessionSystemInfo final : public SystemInfo {

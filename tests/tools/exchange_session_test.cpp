@@ -2,6 +2,8 @@
 // them, and the same work done by the companion tool with identical files.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -10,6 +12,7 @@
 #include "../exchange/exchange_test_support.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
+#include "platform/halt.hpp"
 #include "platform/screen.hpp"
 #include "support/session.hpp"
 #include "tools/util_tool.hpp"
@@ -148,10 +151,48 @@ TEST_F(ExchangeSessionTest, MergeFromTheMenuRefusesTheNewSetAndKeepsFirstCopies)
   ExpectSameSet("BOTH", "TOOL");
   ExpectSound("BOTH");
 
-  // Cancelling the first old set leaves an empty set with its indexes.
+  // Cancelling the first old set makes nothing.
   EXPECT_EQ(session_.Run("{F5}{F3}none{Enter}{Esc}{F2}{F7}").status, 0);
-  EXPECT_TRUE(Exists("NONE" + std::string(edition::SciExt)));
-  ExpectSound("NONE");
+  EXPECT_FALSE(Exists("NONE" + std::string(edition::DataExt)));
+  EXPECT_FALSE(Exists("NONE" + std::string(edition::SciExt)));
+}
+
+// A hang-up (or SIGTERM, which ends the program the same way at its next key
+// wait) while an import or a merge is under way leaves no new set: the
+// import makes none before its text is open, and a set begun is removed, for
+// it would stand without its indexes and block the next try. NEW.DUP, which
+// holds the duplicates' bytes, is kept.
+TEST_F(ExchangeSessionTest, AHangUpInAnImportOrAMergeLeavesNoNewSet) {
+  Write("IN.TXT", Plants(1, 10) + Plants(5, 5));                      // the rebuild shows alert 28
+  Write("BAD.TXT", Plants(1, 2) + "Acer\trubrum\tRed Maple\tx\r\n");  // alert 31
+  Tool({"import", "IN.TXT", "A"});
+  struct Case {
+    const char* what;
+    const char* keys;  // the program hangs up when they run out
+  };
+  const Case cases[] = {
+      {"import, at the text prompt", "{F5}{F4}new{Enter}"},
+      {"import, at the alert of a bad line", "{F5}{F4}new{Enter}bad{Enter}"},
+      {"import, at the duplicates alert", "{F5}{F4}new{Enter}in{Enter}"},
+      {"merge, at the first old-set prompt", "{F5}{F3}new{Enter}"},
+      {"merge, at the next old-set prompt", "{F5}{F3}new{Enter}a{Enter}"},
+      {"merge, at the duplicates alert", "{F5}{F3}new{Enter}a{Enter}a{Enter}{Esc}"},
+  };
+  session_.HangUpWhenDry(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SessionResult r = session_.Run(c.keys);
+    EXPECT_EQ(r.status, kExitHangup) << r;
+    for (const auto& entry : std::filesystem::directory_iterator(session_.Dir())) {
+      std::string name = entry.path().filename().string();
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (name == "NEW.DUP") continue;
+      EXPECT_EQ(name.find("NEW"), std::string::npos) << name << " is left";
+    }
+  }
+  session_.HangUpWhenDry(false);
+  EXPECT_EQ(session_.Run("{F5}{F4}new{Enter}in{Enter}xx{F2}{F7}").status, 0);
+  ExpectSound("NEW");
 }
 
 // The import's rebuild meets a damaged line before the intact plant of the

@@ -120,11 +120,15 @@ TEST_F(UtilToolTest, FailuresSayWhatWentWrongAndExitWithOne) {
   EXPECT_EQ(Run({"export", Name("NONE")}).status, 1);
   EXPECT_EQ(Run({"info", Name("NONE")}).status, 1);
 
-  // A text file that is not there: nothing is made.
+  // A text file that is not there: nothing is made, and the import goes
+  // through once the text is there.
   o = Run({"import", Name("MISSING.TXT"), Name("EMPTY")});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, UtilName() + ": no such file: " + Name("MISSING.TXT") + "\n");
   EXPECT_FALSE(Exists(DatFile("EMPTY")));
+  WriteText("MISSING.TXT", "");
+  EXPECT_EQ(Run({"import", Name("MISSING.TXT"), Name("EMPTY")}).status, 0);
+  EXPECT_TRUE(Exists(DatFile("EMPTY")));
 
   WriteText("BAD.TXT",
             ExportLine(Plant("Acer", "rubrum", "Red Maple"), ExportForm::kNamesOnly) + "\tx\r\n");

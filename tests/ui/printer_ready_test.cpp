@@ -11,7 +11,7 @@ namespace {
 class SwitchablePrinter final : public Printer {
  public:
   bool Ready() override { return ready; }
-  void Send(std::string_view) override {}
+  size_t Send(std::string_view bytes) override { return bytes.size(); }
   bool ready = true;
 };
 
