@@ -104,7 +104,8 @@ double Percentile(std::vector<double> ms, double p) {
 void Print(const char* command, const char* way, const Figures& f) {
   const auto n = static_cast<double>(f.ms.size());
   std::printf(
-      "  %-7s %-13s median %7.3f ms  p90 %7.3f  p99 %7.3f  max %7.3f   %4.1f writes  %4.1f sync calls\n",
+      "  %-7s %-13s median %7.3f ms  p90 %7.3f  p99 %7.3f  max %7.3f   %4.1f writes  %4.1f sync "
+      "calls\n",
       command, way, Percentile(f.ms, 0.5), Percentile(f.ms, 0.9), Percentile(f.ms, 0.99),
       *std::max_element(f.ms.begin(), f.ms.end()), static_cast<double>(f.writes) / n,
       static_cast<double>(f.syncs) / n);
