@@ -12,11 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_report.hpp"
 #include "exchange/export_file.hpp"
 #include "plants/choice_catalog.hpp"
 #include "plants/plant_record.hpp"
 
 namespace kv::bench {
+
+// A report that shows nothing: the jobs are timed, not watched.
+class QuietReport final : public ExchangeReport {
+ public:
+  void BeginProgress(std::string_view) override {}
+  void Progress(int32_t, int32_t) override {}
+  void EndProgress() override {}
+  void Alert(const AlertEntry&) override {}
+};
 
 // Plant i (needs the choice catalog built).
 inline PlantRec RandomPlant(int i, std::mt19937& rng) {

@@ -87,14 +87,6 @@ Measure Time(const std::function<void()>& job) {
   std::exit(1);
 }
 
-class Quiet final : public ExchangeReport {
- public:
-  void BeginProgress(std::string_view) override {}
-  void Progress(int32_t, int32_t) override {}
-  void EndProgress() override {}
-  void Alert(const AlertEntry&) override {}
-};
-
 void Row(const char* job, const Measure& ours, const Measure* theirs) {
   std::printf("%-20s %8.4f s %8.1f KiB %6lld calls  floor x%5.1f", job, ours.seconds,
               ours.peak_bytes / 1024.0, static_cast<long long>(ours.calls),
@@ -246,7 +238,7 @@ int Run(int plants) {
                                    std::pair{"PART2.TXT", &second}})
     if (!bench::WriteTextFile(d + file, bench::CodedText(*part))) Fail(d + file);
 
-  Quiet quiet;
+  bench::QuietReport quiet;
   std::printf("%s: %d plant lines (%d repeated), timings of one run\n",
               std::string(edition::ShortName).c_str(), plants, repeats);
 

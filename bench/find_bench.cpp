@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_plants.hpp"
 #include "exchange/csv_form.hpp"
 #include "exchange/exchange_report.hpp"
 #include "exchange/export_file.hpp"
@@ -55,40 +56,6 @@ using Clock = std::chrono::steady_clock;
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "find benchmark: %s\n", what.c_str());
   std::exit(1);
-}
-
-class Quiet final : public ExchangeReport {
- public:
-  void BeginProgress(std::string_view) override {}
-  void Progress(int32_t, int32_t) override {}
-  void EndProgress() override {}
-  void Alert(const AlertEntry&) override {}
-};
-
-PlantRec RandomPlant(int i, std::mt19937& rng) {
-  PlantRec rec{};
-  char sci[64];
-  std::snprintf(sci, sizeof sci, "Genus%04d", i % 5000);
-  char species[32];
-  std::snprintf(species, sizeof species, "species%05d", i);
-  if (edition::SciNameFieldCount == 2) {
-    SetFieldText(rec, 1, sci);
-    SetFieldText(rec, 2, species);
-    SetFieldText(rec, 3, "Common plant " + std::to_string(rng() % 4000));
-  } else {
-    SetFieldText(rec, 1, std::string(sci) + " " + species);
-    SetFieldText(rec, 2, "Common plant " + std::to_string(rng() % 4000));
-    SetFieldText(rec, 3, "Family" + std::to_string(rng() % 200));
-  }
-  for (int f = 4; f <= 26; ++f) {
-    const int count = ChoiceCatalog[static_cast<size_t>(ChoiceListOfField(f))].Count;
-    SetFieldCode(rec, f, static_cast<uint8_t>(rng() % (count + 1)));
-  }
-  for (int f = 27; f <= 31; ++f) SetFieldCode(rec, f, static_cast<uint8_t>(rng() % 16));
-  SetFieldText(rec, 32, "Native to the eastern woodlands, note " + std::to_string(i));
-  SetFieldText(rec, 33, "Tolerates clay and drought once established");
-  SetFieldText(rec, 34, "Prune in late winter");
-  return rec;
 }
 
 struct Timing {
@@ -218,14 +185,14 @@ int Run(int runs) {
   std::vector<PlantRec> plants;
   std::string text;
   for (int i = 0; i < kPlants; ++i) {
-    plants.push_back(RandomPlant(i, rng));
+    plants.push_back(bench::RandomPlant(i, rng));
     text += ExportLine(plants.back(), ExportForm::kCoded) + "\r\n";
   }
   {
     std::ofstream out(d + "ALL.TXT", std::ios::binary);
     out << text;
   }
-  Quiet quiet;
+  bench::QuietReport quiet;
   if (ImportSet(d + "ALL", d + "ALL.TXT", quiet).rebuild.keys_added != kPlants)
     Fail("the import lost plants");
 
