@@ -61,6 +61,23 @@ std::string FieldName(int f) {
   return "the field " + std::string(edition::kFormLabels[static_cast<size_t>(f)]);
 }
 
+// Whether the record bears any of DamageOf's marks; the same test without
+// words, for every record of a file.
+bool IsDamaged(std::span<const uint8_t> bytes) {
+  for (int f : kTextFields) {
+    const TextPlace place = TextPlaceOf(f);
+    const int length = bytes[static_cast<size_t>(place.offset)];
+    if (length > place.capacity) return true;
+    const uint8_t* text = bytes.data() + place.offset + 1;
+    for (int i = 0; i < length; ++i)
+      if (text[i] < 32) return true;
+  }
+  for (int f = kFirstCritField; f <= kLastUseField; ++f)
+    if (bytes[static_cast<size_t>(CodeOffset(f))] > kHighestCodes[static_cast<size_t>(f)])
+      return true;
+  return false;
+}
+
 bool AllZeroAfterStatus(std::span<const uint8_t> bytes) {
   const auto record = bytes.subspan(2, edition::RecordLength - 2);
   return std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0; });
@@ -118,13 +135,17 @@ RecordSurvey::RecordSurvey(int record_count)
       sci_(kinds_.size()),
       com_(kinds_.size()),
       damaged_(kinds_.size(), 0),
-      kept_(std::bit_ceil(2 * kinds_.size()), 0) {}
+      kept_(std::bit_ceil(2 * kinds_.size())) {}
 
 size_t RecordSurvey::KeptSlot(std::string_view key) const {
+  const size_t hash = std::hash<std::string_view>{}(key);
+  const uint16_t tag = TagOf(hash);
   const size_t mask = kept_.size() - 1;
-  for (size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
-    const int16_t n = kept_[slot];
-    if (n == 0 || sci_[static_cast<size_t>(n)].view() == key) return slot;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const KeptEntry entry = kept_[slot];
+    if (entry.record == 0) return slot;
+    // The tag spares most probes a look at a key far away in sci_.
+    if (entry.tag == tag && sci_[static_cast<size_t>(entry.record)].view() == key) return slot;
   }
 }
 
@@ -138,11 +159,12 @@ void RecordSurvey::Take(int16_t n, std::span<const uint8_t> bytes) {
     } else {
       sci_[at] = MakeSciKey(rec);
       com_[at] = MakeComKey(rec.CommonName.view());
-      damaged_[at] = DamageOf(bytes).empty() ? 0 : 1;
+      damaged_[at] = IsDamaged(bytes) ? 1 : 0;
       kind = RecordKind::kPlant;
-      int16_t& kept = kept_[KeptSlot(sci_[at].view())];
+      KeptEntry& kept_entry = kept_[KeptSlot(sci_[at].view())];
+      int16_t& kept = kept_entry.record;
       if (kept == 0) {
-        kept = n;
+        kept_entry = {n, TagOf(std::hash<std::string_view>{}(sci_[at].view()))};
       } else {
         const auto before = static_cast<size_t>(kept);
         if (damaged_[before] != 0 && damaged_[at] == 0) {
@@ -180,7 +202,7 @@ std::vector<Collision> RecordSurvey::Collisions() const {
     if (kinds_[r] != RecordKind::kDuplicate) continue;
     const std::string_view key = sci_[r].view();
     auto [entry, first] = of_key.try_emplace(key, collisions.size());
-    if (first) collisions.push_back({kept_[KeptSlot(key)], {}});
+    if (first) collisions.push_back({kept_[KeptSlot(key)].record, {}});
     collisions[entry->second].left_out.push_back(static_cast<int16_t>(r));
   }
   return collisions;

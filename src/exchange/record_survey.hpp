@@ -108,15 +108,22 @@ class RecordSurvey {
   std::vector<IndexKey> sci_;
   std::vector<IndexKey> com_;
   std::vector<uint8_t> damaged_;
+  // A plant kept: its record number (0: an empty slot) and the top 16 bits
+  // of its key's hash.
+  struct KeptEntry {
+    int16_t record = 0;
+    uint16_t tag = 0;
+  };
+  static uint16_t TagOf(size_t hash) { return static_cast<uint16_t>(hash >> 48); }
   // The slot of kept_ that holds the plant kept under key, or the empty slot
   // where it belongs.
   size_t KeptSlot(std::string_view key) const;
 
   // The plants kept, one a scientific-name key, as an open-addressing table
-  // of record numbers (0: an empty slot) at least twice as large as the file,
-  // found by the hash of the key and compared with sci_: a few hundred
-  // kilobytes for the largest set where a map of keys would take megabytes.
-  std::vector<int16_t> kept_;
+  // at least twice as large as the file, found by the hash of the key and
+  // compared with sci_: a few hundred kilobytes for the largest set, where a
+  // map of keys would take megabytes.
+  std::vector<KeptEntry> kept_;
   std::array<int32_t, 6> counts_{};
 };
 

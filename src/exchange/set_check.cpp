@@ -294,7 +294,12 @@ SetCheckResult CheckSet(std::string_view name, bool utf8) {
       continue;
     }
     survey.Take(n, buffer);
-    if (survey.kind(n) == RecordKind::kFree) continue;
+    const RecordKind kind = survey.kind(n);
+    if (kind == RecordKind::kFree) continue;
+    // A plant's codes beyond their lists mark it damaged: an intact one has
+    // none to list.
+    if ((kind == RecordKind::kPlant || kind == RecordKind::kDuplicate) && !survey.damaged(n))
+      continue;
     const std::vector<CodeOutOfRange> beyond = CodesOutOfRange(buffer);
     if (beyond.empty()) continue;
     const PlantRec rec =
