@@ -114,6 +114,13 @@ bool ReadAhead(const DataFile& f, int16_t n) {
   return true;
 }
 
+// Copies record n from the bulk buffers, reading ahead from it when they do
+// not hold it; false when it must be read on its own.
+bool ReadInHand(const DataFile& f, int16_t n, uint8_t* out) {
+  if (ReadBuffered(f, n, out)) return true;
+  return f.bulk != nullptr && ReadAhead(f, n) && ReadBuffered(f, n, out);
+}
+
 // Keeps the read-ahead copy of records [first, first + count) as just written.
 void UpdateAhead(const DataFile& f, int first, int count, const uint8_t* bytes) {
   if (f.bulk == nullptr) return;
@@ -157,6 +164,13 @@ void WriteGathered(DataFile& f) {
   // Emptied first: a failure ends the program, and nothing is written twice.
   gathered.count = 0;
   WriteRun(f, first, count, gathered.bytes.data(), /*appending=*/true);
+}
+
+// Writes the gathered appends first when records [first, first + count)
+// reach into them: the file must hold them before those records are read
+// from it or written over them.
+void WriteGatheredWithin(DataFile& f, int first, int count) {
+  if (f.bulk != nullptr && first + count > f.bulk->gathered.first) WriteGathered(f);
 }
 
 // Adds record n to the gathered appends when it continues them at the end
@@ -325,8 +339,7 @@ void ReadRecord(DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   CheckOpen(f, n);
   if (buffer.size() < Length(f) || n < 1) FailIO(f, n, io::kOther);
   if (n >= f.record_count) FailIO(f, n, io::kReadError);
-  if (ReadBuffered(f, n, buffer.data())) return;
-  if (f.bulk != nullptr && ReadAhead(f, n) && ReadBuffered(f, n, buffer.data())) return;
+  if (ReadInHand(f, n, buffer.data())) return;
   Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), Length(f)));
 }
 
@@ -336,8 +349,7 @@ void ReadRecords(DataFile& f, int16_t n, int count, std::span<uint8_t> buffer) {
   if (count < 1 || buffer.size() < bytes || n < 1) FailIO(f, n, io::kOther);
   if (n + count > f.record_count) FailIO(f, f.record_count, io::kReadError);
   // Records gathered in bulk transfer are not in the file yet.
-  if (f.bulk != nullptr && f.bulk->gathered.count > 0 && n + count > f.bulk->gathered.first)
-    WriteGathered(f);
+  WriteGatheredWithin(f, n, count);
   Check(f, n, f.file->ReadAt(OffsetOf(f, n), buffer.data(), bytes));
 }
 
@@ -354,8 +366,7 @@ void WriteRecords(DataFile& f, int16_t first, int count, std::span<const uint8_t
       first + count > f.record_count)
     FailIO(f, first, io::kOther);
   // Records still gathered would later overwrite these: they go first.
-  if (f.bulk != nullptr && f.bulk->gathered.count > 0 && first + count > f.bulk->gathered.first)
-    WriteGathered(f);
+  WriteGatheredWithin(f, first, count);
   WriteRun(f, first, count, bytes.data());
 }
 
@@ -413,9 +424,7 @@ bool FreeCountPossible(const DataFile& f) {
 int TryReadRecord(const DataFile& f, int16_t n, std::span<uint8_t> buffer) {
   if (f.file == nullptr) return io::kNotOpen;
   if (n < 0 || n >= f.record_count || buffer.size() < Length(f)) return io::kReadError;
-  if (n > 0 && ReadBuffered(f, n, buffer.data())) return io::kOk;
-  if (n > 0 && f.bulk != nullptr && ReadAhead(f, n) && ReadBuffered(f, n, buffer.data()))
-    return io::kOk;
+  if (n > 0 && ReadInHand(f, n, buffer.data())) return io::kOk;
   return f.file->ReadAt(OffsetOf(f, n), buffer.data(), Length(f));
 }
 
