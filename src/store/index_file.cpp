@@ -101,12 +101,17 @@ void WriteBack(CacheSlot& slot) {
   slot.Dirty = false;
 }
 
-// Empties slot s, in use, and puts it with the free slots.
-void Free(int32_t s) {
+// Takes slot s, in use, out of the use order, holding no page.
+void Empty(int32_t s) {
   CacheSlot& slot = SlotAt(s);
   Unlink(s);
   slot.Owner = nullptr;
   slot.Dirty = false;
+}
+
+// Empties slot s, in use, and puts it with the free slots.
+void Free(int32_t s) {
+  Empty(s);
   TheCache().free_slots.push_back(s);
 }
 
@@ -138,11 +143,8 @@ int32_t TakeSlot() {
     return static_cast<int32_t>(cache.Slots.size() - 1);
   }
   const int32_t s = cache.oldest;
-  CacheSlot& slot = SlotAt(s);
-  WriteBack(slot);
-  Unlink(s);
-  slot.Owner = nullptr;
-  slot.Dirty = false;
+  WriteBack(SlotAt(s));
+  Empty(s);
   return s;
 }
 
@@ -154,6 +156,18 @@ void Install(IndexFile& ix, int16_t page_no, int32_t s) {
   slot.Dirty = false;
   Map(ix, page_no, s);
   LinkNewest(s);
+}
+
+// Gives page page_no of ix, just read into read_bytes, a slot as the most
+// recently used; -1, the slot left free, when the page does not decode.
+int32_t InstallRead(IndexFile& ix, int16_t page_no) {
+  const int32_t s = TakeSlot();
+  if (!UnpackPage(read_bytes, ix.KeyLength, SlotAt(s).Page).empty()) {
+    TheCache().free_slots.push_back(s);
+    return -1;
+  }
+  Install(ix, page_no, s);
+  return s;
 }
 
 // Forgets the pages of ix without writing them.
@@ -291,12 +305,7 @@ void LoadIndexPages(IndexFile& ix) {
     if (LookUp(ix, p) >= 0) continue;
     if (cache.free_slots.empty() && !CanGrow()) break;
     if (TryReadRecord(ix.pages, p, read_bytes) != io::kOk) break;
-    const int32_t s = TakeSlot();
-    if (!UnpackPage(read_bytes, ix.KeyLength, SlotAt(s).Page).empty()) {
-      cache.free_slots.push_back(s);
-      continue;
-    }
-    Install(ix, p, s);
+    InstallRead(ix, p);
   }
   EndBulkTransfer(ix.pages);
 }
@@ -308,12 +317,8 @@ IndexPage& FetchPage(IndexFile& ix, int16_t page_no) {
     return SlotAt(s).Page;
   }
   ReadRecord(ix.pages, page_no, read_bytes);
-  s = TakeSlot();
-  if (!UnpackPage(read_bytes, ix.KeyLength, SlotAt(s).Page).empty()) {
-    TheCache().free_slots.push_back(s);
-    FailIO(ix.pages, page_no, io::kOther);
-  }
-  Install(ix, page_no, s);
+  s = InstallRead(ix, page_no);
+  if (s < 0) FailIO(ix.pages, page_no, io::kOther);
   return SlotAt(s).Page;
 }
 
