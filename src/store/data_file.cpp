@@ -76,9 +76,6 @@ void StartHandle(DataFile& f, std::string_view name, int16_t record_length) {
 
 size_t Length(const DataFile& f) { return static_cast<size_t>(f.record_length); }
 
-// Records in one block transfer of f.
-int BlockRecords(const DataFile& f) { return std::max(1, kTransferBytes / f.record_length); }
-
 uint8_t* RecordIn(const DataFile& f, RecordBlock& block, int n) {
   return block.bytes.data() + static_cast<size_t>(n - block.first) * Length(f);
 }
@@ -412,6 +409,8 @@ void FreeRecord(DataFile& f, int16_t n) {
 }
 
 int16_t RecordCount(const DataFile& f) { return f.record_count; }
+
+int BlockRecords(const DataFile& f) { return std::max(1, kTransferBytes / f.record_length); }
 
 int16_t LiveRecordCount(const DataFile& f) {
   return static_cast<int16_t>(f.record_count - f.FreeCount - 1);

@@ -175,6 +175,9 @@ void FreeRecord(DataFile& f, int16_t n);
 int16_t RecordCount(const DataFile& f);
 // Records in use: RecordCount - FreeCount - 1.
 int16_t LiveRecordCount(const DataFile& f);
+// Records of the file that one block transfer moves: kTransferBytes of
+// them, at least one.
+int BlockRecords(const DataFile& f);
 // Whether the header's FreeCount can be true of the file: 0 to RecordCount - 1.
 // A damaged header can hold any number, and LiveRecordCount then means
 // nothing.

@@ -190,7 +190,7 @@ void StartIndex(IndexFile& ix, int16_t key_length, bool duplicates) {
 // one transfer each.
 void WriteChangedPages(IndexFile& ix) {
   const size_t length = static_cast<size_t>(ix.pages.record_length);
-  const int most = std::max(1, kTransferBytes / ix.pages.record_length);
+  const int most = BlockRecords(ix.pages);
   std::vector<uint8_t>& run = RunBytes();
   int16_t first = 0;
   int count = 0;
