@@ -270,10 +270,7 @@ class PowerCutFileSystem::File final : public ForwardingBlockFile {
   // here; the target's disk is not waited for.
   int Sync() override {
     if (Stopped(*state_, state_->syncs)) return io::kOk;
-    if (inode_ != nullptr) {
-      for (const Change& change : inode_->pending) Apply(inode_->durable, change);
-      inode_->pending.clear();
-    }
+    if (inode_ != nullptr) Settle(*inode_);
     return io::kOk;
   }
 
@@ -285,6 +282,12 @@ class PowerCutFileSystem::File final : public ForwardingBlockFile {
     const auto at = static_cast<size_t>(change.offset);
     if (bytes.size() < at + change.bytes.size()) bytes.resize(at + change.bytes.size(), '\0');
     std::copy(change.bytes.begin(), change.bytes.end(), bytes.begin() + change.offset);
+  }
+
+  // The changes since the file's last sync reach the disk for good.
+  static void Settle(Inode& inode) {
+    for (const Change& change : inode.pending) Apply(inode.durable, change);
+    inode.pending.clear();
   }
 
  private:
@@ -376,8 +379,7 @@ void PowerCutFileSystem::PutInPlace(std::string_view dos_name,
                                     const std::shared_ptr<Inode>& inode) {
   Entry* entry = Track(dos_name);
   if (entry == nullptr) return;
-  for (const Change& change : inode->pending) File::Apply(inode->durable, change);
-  inode->pending.clear();
+  File::Settle(*inode);
   entry->now = inode;
   SyncEntries(entry->directory);
 }
