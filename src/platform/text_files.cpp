@@ -8,6 +8,12 @@ namespace kv {
 
 namespace {
 constexpr size_t kChunk = kTextTransferBytes;
+
+// Appends length bytes from start to text, as many as keep it within
+// max_length.
+void AppendCut(std::string* text, const char* start, size_t length, size_t max_length) {
+  if (text->size() < max_length) text->append(start, std::min(length, max_length - text->size()));
+}
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<BlockFile> file) : file_(std::move(file)) {
@@ -57,11 +63,9 @@ bool TextReader::ReadLine(std::string* line, size_t max_length) {
     const size_t length =
         lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - start) : available;
     if (length > 0) {
-      if (cr_held && line->size() < max_length) *line += '\r';
+      if (cr_held) AppendCut(line, "\r", 1, max_length);
       cr_held = start[length - 1] == '\r';
-      const size_t take =
-          std::min(length - (cr_held ? 1 : 0), max_length - std::min(max_length, line->size()));
-      line->append(start, take);
+      AppendCut(line, start, length - (cr_held ? 1 : 0), max_length);
     }
     next_ += length;
     if (lf != nullptr) {
@@ -69,7 +73,7 @@ bool TextReader::ReadLine(std::string* line, size_t max_length) {
       return true;
     }
   }
-  if (cr_held && line->size() < max_length) *line += '\r';
+  if (cr_held) AppendCut(line, "\r", 1, max_length);
   return true;
 }
 
@@ -87,7 +91,7 @@ bool TextReader::ReadUpTo(int separator, std::string* text, size_t max_length) {
       const auto c = static_cast<unsigned char>(start[length]);
       if (c == '\r' || c == '\n' || c == separator) break;
     }
-    text->append(start, std::min(length, max_length - std::min(max_length, text->size())));
+    AppendCut(text, start, length, max_length);
     next_ += length;
     if (length < available) {
       // The line's end is left where it stands; the separator is taken.
@@ -128,7 +132,7 @@ void TextReader::ReadUntil(char separator, std::string* text, size_t max_length)
     const void* found = std::memchr(start, separator, available);
     const size_t length =
         found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - start) : available;
-    text->append(start, std::min(length, max_length - std::min(max_length, text->size())));
+    AppendCut(text, start, length, max_length);
     next_ += length;
     if (found != nullptr) {
       ++next_;
