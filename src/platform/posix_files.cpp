@@ -419,8 +419,8 @@ class PosixFileSystem final : public FileSystem {
       struct stat st, lst;
       if (::lstat(path.c_str(), &lst) != 0) return found;
       if (::stat(path.c_str(), &st) != 0) st = lst;  // a link that names nothing
-      size_t slash = path.rfind('/');
-      std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      std::string directory, name;
+      SplitPath(path, &directory, &name);
       found.push_back(EntryOf(name, st, ::access(path.c_str(), W_OK) == 0, S_ISLNK(lst.st_mode)));
       return found;
     }
