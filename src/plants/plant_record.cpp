@@ -83,6 +83,15 @@ std::string_view FieldText(const PlantRec& rec, int f) {
   return {};
 }
 
+std::string ScientificName(const PlantRec& rec) {
+  std::string name(FieldText(rec, 1));
+  for (int f = 2; f <= edition::SciNameFieldCount; ++f) {
+    name += ' ';
+    name += FieldText(rec, f);
+  }
+  return name;
+}
+
 int FieldCapacity(int f) {
   if (IsNameField(f)) return edition::NameFieldSize[f];
   if (IsNoteField(f)) return edition::NoteSize;
