@@ -92,6 +92,13 @@ std::string ScientificName(const PlantRec& rec) {
   return name;
 }
 
+bool RequiredNamesPresent(const PlantRec& rec) {
+  for (int f = 1; f <= 3; ++f)
+    if (edition::kNameFieldRequired[static_cast<size_t>(f)] && FieldText(rec, f).empty())
+      return false;
+  return true;
+}
+
 int FieldCapacity(int f) {
   if (IsNameField(f)) return edition::NameFieldSize[f];
   if (IsNoteField(f)) return edition::NoteSize;

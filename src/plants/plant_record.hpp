@@ -65,6 +65,10 @@ void SetFieldText(PlantRec& rec, int f, std::string_view text);
 // between, KVG the name as stored.
 std::string ScientificName(const PlantRec& rec);
 
+// Whether every name field that a stored record must fill
+// (edition::kNameFieldRequired) is filled.
+bool RequiredNamesPresent(const PlantRec& rec);
+
 // The choice list of a coded field: f - 3 for criteria (4..26), 24 for use
 // slots (27..31), 0 for any other field.
 int ChoiceListOfField(int f);
