@@ -153,7 +153,7 @@ void PrinterModel::Ordinary(uint8_t byte) {
       if (column_ > 0) --column_;
       return;
     case kTab:
-      column_ = std::min(kPageColumns, (column_ / kTabStop + 1) * kTabStop);
+      column_ = std::min(kPaperColumns, (column_ / kTabStop + 1) * kTabStop);
       return;
     default:
       break;
@@ -299,7 +299,7 @@ void PrinterModel::SequenceByte(uint8_t byte) {
 
 void PrinterModel::Put(uint8_t code) {
   MakeRoom();
-  if (column_ == kPageColumns) {
+  if (column_ == kPaperColumns) {
     // The line is full: the printer goes on at the start of the next one.
     column_ = 0;
     ++line_;
@@ -340,7 +340,7 @@ void PrinterModel::FormFeed() {
 
 // A full page leaves the printer before anything is put on the next.
 void PrinterModel::MakeRoom() {
-  if (line_ == kPageLines) EmitPage();
+  if (line_ == kPaperLines) EmitPage();
 }
 
 void PrinterModel::EmitPage() {

@@ -40,8 +40,10 @@
 
 namespace kv {
 
-inline constexpr int kPageLines = 66;
-inline constexpr int kPageColumns = 80;
+// A sheet of the paper, in lines and columns (named apart from the help
+// pages' kPageLines, which the same programs hold).
+inline constexpr int kPaperLines = 66;
+inline constexpr int kPaperColumns = 80;
 // Characters struck on one place, kept as drawn; a further different one is
 // not kept (paper shows a blot there anyway).
 inline constexpr int kStrikesPerCell = 4;
@@ -63,7 +65,7 @@ using PrinterCell = std::array<Strike, kStrikesPerCell>;
 struct PrintedPage {
   // cells[line][column]: what was struck there, first strike first. A blank
   // is kept only on a place where nothing else is struck.
-  std::array<std::array<PrinterCell, kPageColumns>, kPageLines> cells{};
+  std::array<std::array<PrinterCell, kPaperColumns>, kPaperLines> cells{};
 
   // The codes of one strike level of a line (0: the first strike of each
   // place), blanks where nothing is, without trailing blanks.
@@ -141,7 +143,7 @@ class PrinterModel {
   int list_left_ = 0;       // bytes of a NUL-ended list still allowed
 
   PrintedPage page_;
-  int line_ = 0;  // 0-based; kPageLines when the page is full
+  int line_ = 0;  // 0-based; kPaperLines when the page is full
   int column_ = 0;
   uint8_t face_ = 0;
   bool touched_ = false;  // anything struck or a line fed on this page

@@ -133,8 +133,8 @@ class PrintoutPdf::Document {
     auto doc = std::make_unique<Document>(sink);
     if (!doc->LoadFonts(error)) return nullptr;
     const PaperSize& paper = SizeOf(settings.paper);
-    doc->left_ = (paper.width - kPageColumns * kColumnPitch) / 2;
-    doc->top_ = (paper.height - kPageLines * kLinePitch) / 2;
+    doc->left_ = (paper.width - kPaperColumns * kColumnPitch) / 2;
+    doc->top_ = (paper.height - kPaperLines * kLinePitch) / 2;
     doc->surface_ =
         cairo_pdf_surface_create_for_stream(&Document::Write, doc.get(), paper.width, paper.height);
     if (!settings.title.empty())
@@ -149,7 +149,7 @@ class PrintoutPdf::Document {
   }
 
   bool DrawPage(const PrintedPage& page, std::string* error) {
-    for (int line = 0; line < kPageLines; ++line)
+    for (int line = 0; line < kPaperLines; ++line)
       for (int level = 0; level < kStrikesPerCell; ++level) DrawLine(page, line, level);
     cairo_show_page(cr_);
     return Sound(error);
@@ -215,14 +215,14 @@ class PrintoutPdf::Document {
   void DrawLine(const PrintedPage& page, int line, int level) {
     const auto& cells = page.cells[line];
     int column = 0;
-    while (column < kPageColumns) {
+    while (column < kPaperColumns) {
       const Strike first = cells[column][level];
       if (first.code == 0) {
         ++column;
         continue;
       }
       int start = column;
-      while (column < kPageColumns && cells[column][level].code != 0 &&
+      while (column < kPaperColumns && cells[column][level].code != 0 &&
              cells[column][level].face == first.face)
         ++column;
       int end = column;
@@ -232,7 +232,7 @@ class PrintoutPdf::Document {
     }
   }
 
-  void DrawRun(const std::array<PrinterCell, kPageColumns>& cells, int line, int level, int start,
+  void DrawRun(const std::array<PrinterCell, kPaperColumns>& cells, int line, int level, int start,
                int end, uint8_t face) {
     std::string text;
     for (int column = start; column < end; ++column)

@@ -10,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "platform/services.hpp"
 #include "platform/system_info.hpp"
+#include "store/data_file.hpp"
 #include "ui/alert.hpp"
 #include "ui/catalog.hpp"
 #include "ui/file_prompt.hpp"
@@ -27,8 +28,8 @@ namespace {
 constexpr int64_t kMinRecordsForNewFile = 15;
 // Bytes of a drive that Info does not count as room for records.
 constexpr int64_t kDiskReserve = 150'000;
-// The most records a data file can hold: record numbers are 16-bit.
-constexpr int64_t kMaxRecords = 32'767;
+// The most records a data file can hold (the engine's limit), as Info counts.
+constexpr int64_t kMaxRecords = kMaxRecordCount;
 // Free memory counted per record that the criteria search can load.
 constexpr int64_t kMemoryBytesPerRecord = 100;
 

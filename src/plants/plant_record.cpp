@@ -83,6 +83,22 @@ std::string_view FieldText(const PlantRec& rec, int f) {
   return {};
 }
 
+std::string ScientificName(const PlantRec& rec) {
+  std::string name(FieldText(rec, 1));
+  for (int f = 2; f <= edition::SciNameFieldCount; ++f) {
+    name += ' ';
+    name += FieldText(rec, f);
+  }
+  return name;
+}
+
+bool RequiredNamesPresent(const PlantRec& rec) {
+  for (int f = 1; f <= 3; ++f)
+    if (edition::kNameFieldRequired[static_cast<size_t>(f)] && FieldText(rec, f).empty())
+      return false;
+  return true;
+}
+
 int FieldCapacity(int f) {
   if (IsNameField(f)) return edition::NameFieldSize[f];
   if (IsNoteField(f)) return edition::NoteSize;

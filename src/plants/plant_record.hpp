@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "edition.hpp"
@@ -59,6 +60,14 @@ int FieldCapacity(int f);
 // Stores text in a name field or note line, cut to the field's capacity.
 // Other fields are left alone.
 void SetFieldText(PlantRec& rec, int f, std::string_view text);
+
+// The scientific name as one text: KVW genus and species with a blank
+// between, KVG the name as stored.
+std::string ScientificName(const PlantRec& rec);
+
+// Whether every name field that a stored record must fill
+// (edition::kNameFieldRequired) is filled.
+bool RequiredNamesPresent(const PlantRec& rec);
 
 // The choice list of a coded field: f - 3 for criteria (4..26), 24 for use
 // slots (27..31), 0 for any other field.

@@ -32,12 +32,7 @@ void CriterionCell(std::string& out, const PlantRec& record, int k) {
 
 void NameLines(std::string& out, const PlantRec& record, bool names_only) {
   const DerivedParams& codes = Derived();
-  // The scientific name: KVW genus and species, KVG its one field.
-  std::string name;
-  for (int i = 1; i <= edition::SciNameFieldCount; ++i) {
-    if (i > 1) name += ' ';
-    name += FieldText(record, i);
-  }
+  std::string name = ScientificName(record);
   name.resize(std::min<size_t>(name.size(), edition::kPrintSciNameWidth));
   PadTo(name, edition::kPrintSciNameWidth);
   out += codes.ItalicOn.view();

@@ -209,15 +209,6 @@ PlantCondition NameCondition(std::string text) {
   return condition;
 }
 
-std::string ScientificName(const PlantRec& record) {
-  std::string name(FieldText(record, 1));
-  for (int field = 2; field <= edition::SciNameFieldCount; ++field) {
-    name += ' ';
-    name += FieldText(record, field);
-  }
-  return name;
-}
-
 bool ConditionHolds(const PlantCondition& condition, const PlantRec& record) {
   switch (condition.kind) {
     case PlantCondition::Kind::kOneOf:

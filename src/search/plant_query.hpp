@@ -64,10 +64,6 @@ bool ParseChoiceCondition(std::string_view text, PlantCondition* condition, std:
 PlantCondition NotesCondition(std::vector<std::string> words);
 PlantCondition NameCondition(std::string text);
 
-// The scientific name as one text: KVW genus and species with a blank
-// between, KVG the name as stored.
-std::string ScientificName(const PlantRec& record);
-
 bool ConditionHolds(const PlantCondition& condition, const PlantRec& record);
 bool QueryMatches(const PlantQuery& query, const PlantRec& record);
 

@@ -204,7 +204,7 @@ TEST_F(PrintoutPdfTest, AStreamOfMorePagesThanTheLimitIsNoDocument) {
 // the stream may pile up.
 TEST_F(PrintoutPdfTest, AFiftyMegabyteStreamIsDrawnAsItIsRead) {
   std::string page;
-  for (int line = 0; line < kPageLines - 1; ++line) {
+  for (int line = 0; line < kPaperLines - 1; ++line) {
     const std::string text = "Line " + std::to_string(line + 1) + std::string(60, '_');
     for (int strike = 0; strike < 10; ++strike) page += text + "\r";
     page += "\n";

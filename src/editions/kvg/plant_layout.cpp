@@ -44,11 +44,4 @@ void SetNameField(PlantRec& rec, int i, std::string_view text) {
   }
 }
 
-bool RequiredNamesPresent(const PlantRec& rec) {
-  for (int i = 1; i <= 3; ++i)
-    if (edition::kNameFieldRequired[static_cast<size_t>(i)] && NameField(rec, i).text.empty())
-      return false;
-  return true;
-}
-
 }  // namespace kv

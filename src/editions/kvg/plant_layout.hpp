@@ -235,10 +235,6 @@ NameFieldView NameField(const PlantRec& rec, int i);
 // i changes nothing.
 void SetNameField(PlantRec& rec, int i, std::string_view text);
 
-// The names every stored record must have: SciName and CommonName (the
-// family may be empty).
-bool RequiredNamesPresent(const PlantRec& rec);
-
 // The first name field, where a scientific name begins: SciName.
 inline PStr<50>& FirstNameField(PlantRec& rec) { return rec.SciName; }
 inline const PStr<50>& FirstNameField(const PlantRec& rec) { return rec.SciName; }

@@ -233,9 +233,6 @@ NameFieldView NameField(const PlantRec& rec, int i);
 // i changes nothing.
 void SetNameField(PlantRec& rec, int i, std::string_view text);
 
-// The names every stored record must have: Genus, Species and CommonName.
-bool RequiredNamesPresent(const PlantRec& rec);
-
 // The first name field, where a scientific name begins: Genus.
 inline PStr<15>& FirstNameField(PlantRec& rec) { return rec.Genus; }
 inline const PStr<15>& FirstNameField(const PlantRec& rec) { return rec.Genus; }
