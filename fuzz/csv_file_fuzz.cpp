@@ -5,39 +5,17 @@
 // needs. Text that converts from UTF-8 must convert back to itself.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "exchange/csv_import.hpp"
+#include "fuzz_support.hpp"
 #include "plant_layout.hpp"
 #include "plants/choice_catalog.hpp"
 #include "platform/cp437.hpp"
 #include "platform/halt.hpp"
 
 namespace {
-
-class BytesFile final : public kv::BlockFile {
- public:
-  BytesFile(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
-  int ReadAt(int64_t offset, void* buffer, size_t length) override {
-    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() ||
-        length > bytes_.size() - static_cast<size_t>(offset))
-      return kv::io::kReadError;
-    std::memcpy(buffer, bytes_.data() + offset, length);
-    return kv::io::kOk;
-  }
-  int WriteAt(int64_t, const void*, size_t) override { return kv::io::kAccessDenied; }
-  int Size(int64_t* size) override {
-    *size = static_cast<int64_t>(bytes_.size());
-    return kv::io::kOk;
-  }
-  int Sync() override { return kv::io::kOk; }
-  int Close() override { return kv::io::kOk; }
-
- private:
-  std::string bytes_;
-};
 
 void CheckPlant(const kv::PlantRec& rec) {
   using namespace kv;
@@ -65,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kv::Utf8ToCp437(kv::Cp437ToUtf8(*cp437)) != *cp437) __builtin_trap();
   }
   try {
-    kv::TextReader reader(std::make_unique<BytesFile>(data, size));
+    kv::TextReader reader(std::make_unique<kv::fuzz::BytesFile>(data, size));
     kv::CsvPlantReader plants(reader);
     size_t problems = 0;
     const kv::CsvProblemSink sink = [&](const kv::CsvProblem& p) {

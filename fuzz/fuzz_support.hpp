@@ -1,6 +1,6 @@
-// Support for the fuzz targets: an in-memory file system, a reader of the
-// fuzzer's bytes, and a way to run engine calls that may end in the fatal
-// report without ending the fuzzing run.
+// Support for the fuzz targets: an in-memory file system, the fuzzer's bytes
+// as a read-only file, a reader of those bytes, and a way to run engine calls
+// that may end in the fatal report without ending the fuzzing run.
 #pragma once
 
 #include <algorithm>
@@ -128,6 +128,29 @@ class MemoryFileSystem final : public FileSystem {
     std::string final_name_;
     bool closed_ = false;
   };
+};
+
+// The fuzzer's bytes as a read-only file.
+class BytesFile final : public BlockFile {
+ public:
+  BytesFile(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
+  int ReadAt(int64_t offset, void* buffer, size_t length) override {
+    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() ||
+        length > bytes_.size() - static_cast<size_t>(offset))
+      return io::kReadError;
+    std::memcpy(buffer, bytes_.data() + offset, length);
+    return io::kOk;
+  }
+  int WriteAt(int64_t, const void*, size_t) override { return io::kAccessDenied; }
+  int Size(int64_t* size) override {
+    *size = static_cast<int64_t>(bytes_.size());
+    return io::kOk;
+  }
+  int Sync() override { return io::kOk; }
+  int Close() override { return io::kOk; }
+
+ private:
+  std::string bytes_;
 };
 
 // Takes values from the front of the fuzzer's bytes; zeros once they run out.

@@ -4,43 +4,16 @@
 // read out of bounds.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "exchange/import_line.hpp"
+#include "fuzz_support.hpp"
 #include "platform/halt.hpp"
-
-namespace {
-
-// The fuzzer's bytes as a read-only file.
-class BytesFile final : public kv::BlockFile {
- public:
-  BytesFile(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
-  int ReadAt(int64_t offset, void* buffer, size_t length) override {
-    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() ||
-        length > bytes_.size() - static_cast<size_t>(offset))
-      return kv::io::kReadError;
-    std::memcpy(buffer, bytes_.data() + offset, length);
-    return kv::io::kOk;
-  }
-  int WriteAt(int64_t, const void*, size_t) override { return kv::io::kAccessDenied; }
-  int Size(int64_t* size) override {
-    *size = static_cast<int64_t>(bytes_.size());
-    return kv::io::kOk;
-  }
-  int Sync() override { return kv::io::kOk; }
-  int Close() override { return kv::io::kOk; }
-
- private:
-  std::string bytes_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    kv::TextReader reader(std::make_unique<BytesFile>(data, size));
+    kv::TextReader reader(std::make_unique<kv::fuzz::BytesFile>(data, size));
     // Each record takes at least one byte, so the loop ends.
     size_t records = 0;
     while (!reader.AtEnd()) {

@@ -220,6 +220,22 @@ inline ScriptRun RunScript(FileSet& fs, const std::string& base, const std::vect
   return run;
 }
 
+// Runs a whole-file job while its writes are cut; answers whether the cut
+// stopped it: by the kill, or by the engine's report of the failed write
+// (which is then cleared).
+inline bool StoppedByCut(const std::function<void()>& job) {
+  try {
+    job();
+  } catch (const ProgramKilled&) {
+    return true;
+  } catch (const ProgramHalt&) {
+    const bool write_failed = HaltReport().rfind("File engine I/O error 240\n", 0) == 0;
+    ClearHaltReport();
+    return write_failed;
+  }
+  return false;
+}
+
 // The checks of an open set after a stop. Each problem is one line:
 // data_problems are plants lost, changed, doubled or come back;
 // index_problems anything by which an index disagrees with the data file or

@@ -99,15 +99,7 @@ TEST_F(CrashImportTest, AnImportStoppedAtAnyWriteLeavesTheFirstPlantsAndTheTextI
       RemoveNewSet();
       ResetFileEngine();
       Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
-      bool stopped = false;
-      try {
-        ImportSet(Name("NEW"), text_, report);
-      } catch (const ProgramKilled&) {
-        stopped = true;
-      } catch (const ProgramHalt&) {
-        stopped = HaltReport().rfind("File engine I/O error 240\n", 0) == 0;
-        ClearHaltReport();
-      }
+      const bool stopped = StoppedByCut([&] { ImportSet(Name("NEW"), text_, report); });
       ASSERT_TRUE(stopped) << fault.name << " at write " << m;
       AbandonFileSet(TheFileSet());
       Faulty().Heal();

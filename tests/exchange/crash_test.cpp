@@ -260,15 +260,7 @@ TEST_P(CrashTest, ARebuildStoppedAtAnyWriteIsMendedByTheNextOne) {
       ResetFileEngine();
       SetPageCacheSlots(GetParam());
       Faulty().CutWritesAfter(m, fault.how, io::kWriteError);
-      bool stopped = false;
-      try {
-        RebuildIndexes(base_, report);
-      } catch (const ProgramKilled&) {
-        stopped = true;
-      } catch (const ProgramHalt&) {
-        stopped = HaltReport().rfind("File engine I/O error 240\n", 0) == 0;
-        ClearHaltReport();
-      }
+      const bool stopped = StoppedByCut([&] { RebuildIndexes(base_, report); });
       ASSERT_TRUE(stopped) << fault.name << " at write " << m;
       AbandonFileSet(TheFileSet());
       Faulty().Heal();

@@ -13,6 +13,7 @@
 #include "plants/plant_keys.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
+#include "support/index_entries.hpp"
 
 namespace kv {
 namespace {
@@ -35,19 +36,6 @@ class FileSetFilesTest : public store_test::EngineTest {
   void ExpectSound(FileSet& fs) {
     EXPECT_TRUE(CheckIndexTree(fs.SciIndex, RecordCount(fs.Data)).empty());
     EXPECT_TRUE(CheckIndexTree(fs.ComIndex, RecordCount(fs.Data)).empty());
-  }
-  // Every entry of an index in key order: the key and its record.
-  static std::vector<std::pair<std::string, int16_t>> Entries(IndexFile& ix) {
-    std::vector<std::pair<std::string, int16_t>> entries;
-    ResetKeyPosition(ix);
-    for (;;) {
-      IndexKey key;
-      int16_t rec_no = 0;
-      StepNextKey(ix, rec_no, key);
-      if (!LastOpOK) break;
-      entries.emplace_back(key.str(), rec_no);
-    }
-    return entries;
   }
   FileSet fs_;
 };
@@ -107,16 +95,16 @@ TEST_F(FileSetFilesTest, ReKeyingMovesOnlyTheKeysWhoseNamesChanged) {
     ASSERT_EQ(CreateSetFiles(fs_, Name("SET")), 0);
     ASSERT_EQ(StorePlant(fs_, white), 1);
     ASSERT_EQ(StorePlant(fs_, red), 2);
-    const auto sci_before = Entries(fs_.SciIndex);
-    const auto com_before = Entries(fs_.ComIndex);
+    const auto sci_before = IndexEntries(fs_.SciIndex);
+    const auto com_before = IndexEntries(fs_.ComIndex);
     RekeyPlant(fs_, 2, red, c.after);
     EXPECT_EQ(ReadPlant(fs_, 2), c.after);
     EXPECT_EQ(LiveRecordCount(fs_.Data), 2);
     ExpectSound(fs_);
     const bool sci_moved = MakeSciKey(c.after) != MakeSciKey(red);
     const bool com_moved = MakeComKey(c.after.CommonName.view()) != MakeComKey("Red Maple");
-    const auto sci = Entries(fs_.SciIndex);
-    const auto com = Entries(fs_.ComIndex);
+    const auto sci = IndexEntries(fs_.SciIndex);
+    const auto com = IndexEntries(fs_.ComIndex);
     ASSERT_EQ(sci.size(), 2u);
     ASSERT_EQ(com.size(), 2u);
     if (!sci_moved) {

@@ -20,6 +20,7 @@
 #include "record_test_support.hpp"
 #include "store/index_ops.hpp"
 #include "store/tree_check.hpp"
+#include "support/index_entries.hpp"
 #include "ui/window.hpp"
 
 namespace kv {
@@ -55,20 +56,6 @@ std::string Repeat(std::string_view keys, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += keys;
   return s;
-}
-
-// Every entry of an index in key order.
-std::vector<std::pair<std::string, int16_t>> IndexEntries(IndexFile& ix) {
-  std::vector<std::pair<std::string, int16_t>> entries;
-  ResetKeyPosition(ix);
-  for (;;) {
-    IndexKey key;
-    int16_t rec_no = 0;
-    StepNextKey(ix, rec_no, key);
-    if (!LastOpOK) break;
-    entries.emplace_back(key.str(), rec_no);
-  }
-  return entries;
 }
 
 class RecordCommandsTest : public record_test::FormTest {

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 
 #include "../exchange/exchange_test_support.hpp"
 #include "exchange/export_file.hpp"
@@ -15,6 +14,7 @@
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
 #include "support/session.hpp"
+#include "tool_run.hpp"
 #include "tools/util_tool.hpp"
 
 namespace kv::exchange_test {
@@ -41,10 +41,9 @@ class ExchangeSessionTest : public ::testing::Test {
     return text;
   }
   int Tool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunUtil(args, out, err, false);
-    EXPECT_EQ(status, 0) << err.str();
-    return status;
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.status;
   }
   // Removes the files of a set that a session left while waiting for a key.
   void RemoveSet(const std::string& set) {

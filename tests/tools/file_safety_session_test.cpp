@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/file_doubles.hpp"
 #include "platform/services.hpp"
 #include "support/session.hpp"
+#include "tool_run.hpp"
 #include "tools/util_tool.hpp"
 
 namespace kv::exchange_test {
@@ -30,12 +30,6 @@ const std::string kDat(edition::DataExt);
 const std::string kSix(edition::SciExt);
 const std::string kCix(edition::ComExt);
 const std::string kInUse = "The file set is in use by another program. Close it there first.";
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 class FileSafetySessionTest : public ::testing::Test {
  protected:
@@ -60,11 +54,7 @@ class FileSafetySessionTest : public ::testing::Test {
   void Link(const std::string& name, const std::string& target) const {
     fs::create_symlink(session_.Dir() / target, session_.Dir() / name);
   }
-  ToolRun Tool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunUtil(args, out, err, false);
-    return {status, out.str(), err.str()};
-  }
+  ToolRun Tool(const std::vector<std::string>& args) { return RunTool(args); }
   static bool ScreenHas(const SessionResult& r, const std::string& text) {
     return r.screen.find(text) != std::string::npos;
   }

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exchange/exchange_test_support.hpp"
+#include "tool_run.hpp"
 #include "tools/util_tool.hpp"
 
 namespace kv::exchange_test {
@@ -34,12 +34,6 @@ inline PlantRec MakePlant(const FixturePlant& p) {
   return rec;
 }
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 // A find case: the conditions as typed after "find SET", the exit status and
 // the scientific names found, one a line, or the message on err.
 struct FindCase {
@@ -53,9 +47,7 @@ struct FindCase {
 class FindTest : public ExchangeTest {
  protected:
   ToolRun Run(std::vector<std::string> args, const UtilTerminal& terminal = {}) {
-    std::ostringstream out, err;
-    const int status = RunUtil(args, out, err, false, terminal);
-    return {status, out.str(), err.str()};
+    return RunTool(args, false, terminal);
   }
   ToolRun Find(const std::vector<std::string>& conditions, const UtilTerminal& terminal = {}) {
     std::vector<std::string> args = {"find", Name("SET")};

@@ -22,6 +22,7 @@
 #include "shell/startup.hpp"
 #include "support/poppler.hpp"
 #include "support/session.hpp"
+#include "tool_run.hpp"
 #include "tools/util_tool.hpp"
 #include "ui/system_params.hpp"
 
@@ -30,18 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using record_test::kIsKvw;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Util(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunUtil(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
 
 TEST(PdfCommand, ThePaperSizeSettingIsItsFirstWordOutsideComments) {
   struct Case {
@@ -169,7 +158,7 @@ class PdfCommandTest : public ::testing::Test {
   void ExpectPagesOfStream(const std::string& stream, const std::vector<std::string>& codes,
                            const std::string& what) {
     Write("LPT1.PRN", stream);
-    const Outcome o = Util({"pdf"});
+    const ToolRun o = RunTool({"pdf"});
     ASSERT_EQ(o.status, 0) << what << ": " << o.err;
     const std::string pdf = Path("LPT1.pdf").string();
     const auto expected = StreamPages(stream, codes);
@@ -226,7 +215,7 @@ TEST_F(PdfCommandTest, EachPageOfTheProgramsPrintoutsIsThePageOfTheStream) {
 TEST_F(PdfCommandTest, TheCharactersOfTheCodePageArePrintedAsTheyAre) {
   const std::string stream = Printout("{F4}{F2}" + SciKeys("Rosa", "gallica") + "pqn") + "\f";
   Write("LPT1.PRN", stream);
-  ASSERT_EQ(Util({"pdf"}).status, 0);
+  ASSERT_EQ(RunTool({"pdf"}).status, 0);
   const std::string text =
       poppler::Run("pdftotext", poppler::Quote(Path("LPT1.pdf").string()) + " -");
   EXPECT_NE(text.find("Rose de Prov\u00e9nce"), std::string::npos) << text;
@@ -249,7 +238,7 @@ TEST_F(PdfCommandTest, TheCodesOfTheDefaultsFileAreTheOnesFollowed) {
 
   // Read with the standard codes, ESC G and ESC H are sequences to skip.
   fs::remove(Path(DefaultsFileName()));
-  Outcome o = Util({"pdf", "-o", "standard.pdf"});
+  ToolRun o = RunTool({"pdf", "-o", "standard.pdf"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(poppler::PageFonts(Path("standard.pdf").string(), 1),
             (std::set<std::string>{kRegular, kOblique}));
@@ -260,7 +249,7 @@ TEST_F(PdfCommandTest, TheCodesOfTheDefaultsFileAreTheOnesFollowed) {
   // A bad defaults file is reported as the program reports it, and the
   // standard codes are taken, as the program takes them.
   Write(DefaultsFileName(), "Display Type:3\r\n");
-  o = Util({"pdf", "-o", "bad.pdf"});
+  o = RunTool({"pdf", "-o", "bad.pdf"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(
       o.err.find(DefaultsFileName() + ": Error in reading default file.  Using standard defaults"),
@@ -279,7 +268,7 @@ TEST_F(PdfCommandTest, TheDocumentNamesTheProgramAndTheDayOnThePaperChosen) {
   };
   Write("REPORT.PRN", "Page one\r\n\f");
   const std::string before = today();
-  const Outcome o = Util({"pdf", "REPORT.PRN", "--paper", "a4"});
+  const ToolRun o = RunTool({"pdf", "REPORT.PRN", "--paper", "a4"});
   const std::string after = today();
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "");
@@ -291,11 +280,11 @@ TEST_F(PdfCommandTest, TheDocumentNamesTheProgramAndTheDayOnThePaperChosen) {
       std::string(edition::FullName) + " (" + std::string(edition::ShortName) + ") printout, ";
   EXPECT_TRUE(title == program + before || title == program + after) << title;
   EXPECT_EQ(poppler::Info(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
-  ASSERT_EQ(Util({"pdf", "REPORT.PRN", "--paper=Letter", "-o", "letter.pdf"}).status, 0);
+  ASSERT_EQ(RunTool({"pdf", "REPORT.PRN", "--paper=Letter", "-o", "letter.pdf"}).status, 0);
   EXPECT_EQ(poppler::Info(Path("letter.pdf").string(), "Page size"), "612 x 792 pts (letter)");
 
   // "-o -" writes the PDF to standard output.
-  const Outcome piped = Util({"pdf", "REPORT.PRN", "-o", "-"});
+  const ToolRun piped = RunTool({"pdf", "REPORT.PRN", "-o", "-"});
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out.substr(0, 5), "%PDF-");
   EXPECT_EQ(piped.out.substr(piped.out.size() - 6), "%%EOF\n");
@@ -304,16 +293,16 @@ TEST_F(PdfCommandTest, TheDocumentNamesTheProgramAndTheDayOnThePaperChosen) {
 
 TEST_F(PdfCommandTest, StreamsWithoutAPageOrThatCannotBeReadWriteNoPdf) {
   const std::set<std::string> before = Files();
-  Outcome o = Util({"pdf"});
+  ToolRun o = RunTool({"pdf"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("LPT1.PRN: no such file"), std::string::npos) << o.err;
 
   Write("LPT1.PRN", "");
-  o = Util({"pdf"});
+  o = RunTool({"pdf"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, UtilName() + ": LPT1.PRN: nothing to print (no page in it); no PDF written\n");
   fs::create_directory(Path("DIR.PRN"));
-  o = Util({"pdf", "DIR.PRN"});
+  o = RunTool({"pdf", "DIR.PRN"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("DIR.PRN cannot be read"), std::string::npos) << o.err;
   std::set<std::string> after = before;
@@ -327,17 +316,17 @@ TEST_F(PdfCommandTest, AnOutputThatIsALinkOrCannotBeWrittenIsRefused) {
   Write("LPT1.PRN", "text\f");
   Write("target.pdf", "kept");
   fs::create_symlink("target.pdf", Path("LPT1.pdf"));
-  Outcome o = Util({"pdf"});
+  ToolRun o = RunTool({"pdf"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("LPT1.pdf is a symbolic link; nothing written"), std::string::npos) << o.err;
   std::ifstream target(Path("target.pdf"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "kept");
   EXPECT_TRUE(fs::is_symlink(Path("LPT1.pdf")));
 
-  o = Util({"pdf", "-o", "missing/out.pdf"});
+  o = RunTool({"pdf", "-o", "missing/out.pdf"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("cannot write in missing"), std::string::npos) << o.err;
-  o = Util({"pdf", "LPT1.PRN", "-o", "LPT1.PRN"});
+  o = RunTool({"pdf", "LPT1.PRN", "-o", "LPT1.PRN"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("LPT1.PRN is the printout itself"), std::string::npos) << o.err;
   EXPECT_EQ(Files(), files);  // nothing written, no temporary file left behind
@@ -345,7 +334,7 @@ TEST_F(PdfCommandTest, AnOutputThatIsALinkOrCannotBeWrittenIsRefused) {
   // An existing PDF is replaced whole.
   fs::remove(Path("LPT1.pdf"));
   Write("LPT1.pdf", "an older PDF");
-  ASSERT_EQ(Util({"pdf"}).status, 0);
+  ASSERT_EQ(RunTool({"pdf"}).status, 0);
   EXPECT_EQ(poppler::PageCount(Path("LPT1.pdf").string()), 1);
 }
 
@@ -354,7 +343,7 @@ TEST_F(PdfCommandTest, AnOutputThatIsALinkOrCannotBeWrittenIsRefused) {
 TEST_F(PdfCommandTest, AStreamThatIsALinkIsReadThroughIt) {
   Write("KEPT.PRN", "text\f");
   fs::create_symlink("KEPT.PRN", Path("LPT1.PRN"));
-  const Outcome o = Util({"pdf"});
+  const ToolRun o = RunTool({"pdf"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(poppler::PageText(Path("LPT1.pdf").string(), 1), std::vector<std::string>{"text"});
 }
@@ -362,7 +351,7 @@ TEST_F(PdfCommandTest, AStreamThatIsALinkIsReadThroughIt) {
 TEST_F(PdfCommandTest, UnknownSequencesAndBinaryFilesAreSkippedAndCounted) {
   using namespace std::string_literals;
   Write("LPT1.PRN", "a\033-1b\033K\x02\x00xyc\x01\x7f\f"s);
-  Outcome o = Util({"pdf"});
+  ToolRun o = RunTool({"pdf"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "LPT1.pdf: 1 page on " +
                        std::string(o.err.find(" on a4 ") != std::string::npos ? "a4" : "letter") +
@@ -377,7 +366,7 @@ TEST_F(PdfCommandTest, UnknownSequencesAndBinaryFilesAreSkippedAndCounted) {
     binary += static_cast<char>(state >> 23);
   }
   Write("BINARY", binary);
-  o = Util({"pdf", "BINARY"});
+  o = RunTool({"pdf", "BINARY"});
   ASSERT_EQ(o.status, 0) << o.err;
   const int pages = poppler::PageCount(Path("BINARY.pdf").string());
   EXPECT_GT(pages, 0);
@@ -388,7 +377,7 @@ TEST_F(PdfCommandTest, UnknownSequencesAndBinaryFilesAreSkippedAndCounted) {
 }
 
 TEST_F(PdfCommandTest, TheUsageListsTheCommandAndCommandLinesThatCannotBeReadAreRefused) {
-  const Outcome help = Util({"--help"});
+  const ToolRun help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("  pdf [PRINTFILE] [-o OUT] [--paper letter|a4]\n"), std::string::npos)
       << help.out;
@@ -399,7 +388,7 @@ TEST_F(PdfCommandTest, TheUsageListsTheCommandAndCommandLinesThatCannotBeReadAre
                                              {"pdf", "-o"},
                                              {"pdf", "--output="},
                                              {"pdf", "--colour"}}) {
-    const Outcome o = Util(bad);
+    const ToolRun o = RunTool(bad);
     EXPECT_EQ(o.status, kUtilUsage) << ::testing::PrintToString(bad);
     EXPECT_NE(o.err.find("usage:"), std::string::npos) << o.err;
   }
@@ -408,10 +397,10 @@ TEST_F(PdfCommandTest, TheUsageListsTheCommandAndCommandLinesThatCannotBeReadAre
 #else  // KV_HAVE_PDF
 
 TEST(PdfCommand, ABuildWithoutCairoSaysThatTheCommandIsMissing) {
-  const Outcome o = Util({"pdf"});
+  const ToolRun o = RunTool({"pdf"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("the pdf command is missing from this build"), std::string::npos) << o.err;
-  EXPECT_NE(Util({"--help"}).out.find("missing from this build"), std::string::npos);
+  EXPECT_NE(RunTool({"--help"}).out.find("missing from this build"), std::string::npos);
 }
 
 #endif  // KV_HAVE_PDF

@@ -6,21 +6,15 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 
 #include "exchange/exchange_test_support.hpp"
 #include "exchange/record_survey.hpp"
 #include "store/byte_order.hpp"
+#include "tool_run.hpp"
 #include "tools/util_tool.hpp"
 
 namespace kv::exchange_test {
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 const bool kKvw = edition::SciNameFieldCount == 2;
 const size_t L = edition::RecordLength;
@@ -37,10 +31,8 @@ std::string CodedLine(const std::string& genus, const std::string& species,
 
 class RepairToolTest : public ExchangeTest {
  protected:
-  Outcome Run(std::vector<std::string> args, UtilTerminal terminal = {}) {
-    std::ostringstream out, err;
-    const int status = RunUtil(args, out, err, false, terminal);
-    return {status, out.str(), err.str()};
+  ToolRun Run(std::vector<std::string> args, UtilTerminal terminal = {}) {
+    return RunTool(args, false, terminal);
   }
   // The set SET with these records stored behind its indexes' back, as a
   // crash or a bad write would leave them: its indexes are empty.
@@ -71,7 +63,7 @@ TEST_F(RepairToolTest, RebuildKeepsTheIntactPlantAndSavesTheDamagedCopyFirst) {
   StoreRecords({EncodeRecord(damaged), EncodeRecord(intact),
                 EncodeRecord(Plant("Quercus", "alba", "White Oak"))});
 
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(Has(o.out, Dat() +
                              ": records 1 and 2 have one scientific name, \"Acer rubrum\": a "
@@ -110,7 +102,7 @@ TEST_F(RepairToolTest, OfIntactCopiesTheFirstStaysAndTheLinesAreAppended) {
   StoreRecords({EncodeRecord(Plant("Acer", "rubrum", "Red Maple")),
                 EncodeRecord(Plant("Acer", "rubrum", "Scarlet Maple")),
                 EncodeRecord(Plant("Acer", "rubrum", "Swamp Maple"))});
-  const Outcome o = Run({"rebuild", Name("SET")});
+  const ToolRun o = Run({"rebuild", Name("SET")});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(ReadText("SET.DUP"), "kept from before\r\n" +
                                      CodedLine("Acer", "rubrum", "Scarlet Maple") +
@@ -128,7 +120,7 @@ TEST_F(RepairToolTest, ADuplicatesFileThatIsALinkIsNotWrittenAndNothingIsFreed) 
                 EncodeRecord(Plant("Acer", "rubrum", "Scarlet Maple"))});
   const std::vector<uint8_t> before = FileBytes(DatFile("SET"));
   const std::vector<uint8_t> record2(before.begin() + 2 * L, before.begin() + 3 * L);
-  const Outcome o = Run({"rebuild", Name("SET")});
+  const ToolRun o = Run({"rebuild", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, UtilName() +
                        ": 1 duplicates could not be saved first, so they stay in the data file, "
@@ -157,7 +149,7 @@ TEST_F(RepairToolTest, ZeroRecordsAreFreedAndARecordWithoutNamesIsLeftAndReporte
   StoreRecords({EncodeRecord(Plant("Acer", "rubrum", "Red Maple")), RecordBytes{}, RecordBytes{},
                 EncodeRecord(notes_only), RecordBytes{}});
 
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   EXPECT_EQ(o.status, 1);
   for (int r : {2, 3, 5})
     EXPECT_TRUE(Has(o.out, Dat() + ": record " + std::to_string(r) +
@@ -203,7 +195,7 @@ TEST_F(RepairToolTest, APartOfARecordAtTheEndIsCompletedWithZeros) {
   bytes.insert(bytes.end(), cut.begin(), cut.begin() + part);
   WriteFileBytes(DatFile("SET"), bytes);
 
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(Has(o.out, Dat() + ": its size of " + std::to_string(2 * L + part) +
                              " bytes is not a whole number of " + std::to_string(L) +
@@ -247,7 +239,7 @@ TEST_F(RepairToolTest, APartOfARecordBeyondTheLastRecordNumberIsLeftAndSaidSo) {
   WriteFileBytes(DatFile("SET"), bytes);
   ASSERT_EQ(Run({"rebuild", Name("SET")}).status, 1);  // the indexes, for the check below
 
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, Dat() + ": its size of " + std::to_string(32767 * L + part.size()) +
                        " bytes is not a whole number of " + std::to_string(L) +
@@ -278,7 +270,7 @@ TEST_F(RepairToolTest, CheckListsEveryCodeBeyondItsList) {
   StoreRecords({EncodeRecord(Plant("Quercus", "alba", "White Oak")), EncodeRecord(odd)});
   ASSERT_EQ(Run({"rebuild", Name("SET")}).status, 0);
   const std::string uses = kKvw ? "Landscape Use" : "Uses";
-  const Outcome o = Run({"check", Name("SET")});
+  const ToolRun o = Run({"check", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, Dat() +
                        ": record 2 (\"Acer rubrum\"): criterion 3 (Mature Height) holds code 16, "
@@ -295,7 +287,7 @@ TEST_F(RepairToolTest, CheckShowsTheTextsOfRecordsInTheLocalesCharacterSet) {
   // 0x82 is e acute, 0x9B a cent sign.
   StoreRecords({EncodeRecord(Plant("Acer", "\x82l\x9B", "Red Maple")),
                 EncodeRecord(Plant("Acer", "\x82l\x9B", "Other Maple"))});
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   EXPECT_TRUE(Has(o.out, "have one scientific name, \"Acer \xC3\xA9l\xC2\xA2\"")) << o.out;
   EXPECT_TRUE(Has(o.out, "(\"MAPLE" + std::string(26, ' ') + "RED\") is not filed")) << o.out;
   EXPECT_TRUE(
@@ -359,7 +351,7 @@ TEST_F(RepairToolTest, AnExportThatWouldMissOrDoublePlantsFailsAndWritesNothing)
     std::vector<uint8_t> bytes = sound;
     c.damage(bytes);
     WriteFileBytes(sci, bytes);
-    const Outcome o = Run({"export", Name("SET")});
+    const ToolRun o = Run({"export", Name("SET")});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err.rfind(alert35, 0), 0u) << o.err;
     EXPECT_TRUE(Has(o.err, c.told)) << o.err;
@@ -383,7 +375,7 @@ TEST_F(RepairToolTest, ATextWithLinesEndedByCrAloneImportsEveryLine) {
     coded.erase(at + 1, 1);
   ASSERT_EQ(coded.find('\n'), std::string::npos);
   WriteText("IN.TXT", coded);
-  Outcome o = Run({"import", Name("IN.TXT"), Name("SET")});
+  ToolRun o = Run({"import", Name("IN.TXT"), Name("SET")});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, Name("SET") + ": 3 plants read from " + Name("IN.TXT") + "; 3 plants filed\n");
   EXPECT_EQ(LivePlants("SET").size(), 3u);
@@ -407,7 +399,7 @@ TEST_F(RepairToolTest, ImportedFieldsEndAtTheLineAndEachPlantExportsAsOneLine) {
                                  : "Acer rubrum\tRed Maple\t\r\nQuercus alba\tWhite Oak\t\n"
                                    "Betula nigra\tRiver Birch\t\r\n";
   WriteText("IN.TXT", names);
-  Outcome o = Run({"import", Name("IN.TXT"), Name("SET")});
+  ToolRun o = Run({"import", Name("IN.TXT"), Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, UtilName() + ": Error in importing record: Acer rubrum\n" + UtilName() +
                        ": Error in importing record: Quercus alba\n" + UtilName() +
@@ -430,7 +422,7 @@ TEST_F(RepairToolTest, InfoOfADamagedHeaderSaysSoAndTheRebuildMendsIt) {
     std::vector<uint8_t> word(2);
     PutInt16LE(word.data(), free_count);
     PatchFile(DatFile("SET"), 2, word);
-    Outcome o = Run({"info", Name("SET")});
+    ToolRun o = Run({"info", Name("SET")});
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(Has(o.out,
                     "Active records: ? (the header is damaged)\n"

@@ -9,29 +9,19 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
 
 #include "exchange/exchange_test_support.hpp"
 #include "exchange/export_file.hpp"
 #include "exchange/set_check.hpp"
 #include "plants/file_set.hpp"
+#include "tool_run.hpp"
 
 namespace kv::exchange_test {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class UtilToolTest : public ExchangeTest {
  protected:
-  Outcome Run(std::vector<std::string> args, bool bar = false) {
-    std::ostringstream out, err;
-    const int status = RunUtil(args, out, err, bar);
-    return {status, out.str(), err.str()};
-  }
+  ToolRun Run(std::vector<std::string> args, bool bar = false) { return RunTool(args, bar); }
   void WritePlants(const std::string& file, int from, int to) {
     std::string text;
     for (int n = from; n <= to; ++n)
@@ -41,7 +31,7 @@ class UtilToolTest : public ExchangeTest {
 };
 
 TEST_F(UtilToolTest, HelpAndCommandLinesThatCannotBeRead) {
-  Outcome o = Run({"--help"});
+  ToolRun o = Run({"--help"});
   EXPECT_EQ(o.status, 0);
   for (const char* part : {"import TEXT SET", "export SET [--form FORM]", "merge NEW OLD...",
                            "rebuild SET", "info SET", "check SET", "Exit status"})
@@ -67,7 +57,7 @@ TEST_F(UtilToolTest, HelpAndCommandLinesThatCannotBeRead) {
 
 TEST_F(UtilToolTest, ImportCheckExportInfoAndRebuild) {
   WritePlants("IN.TXT", 1, 25);
-  Outcome o = Run({"import", Name("IN.TXT"), Name("SET")});
+  ToolRun o = Run({"import", Name("IN.TXT"), Name("SET")});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("25 plants read"), std::string::npos) << o.out;
   EXPECT_EQ(o.err, "");
@@ -107,7 +97,7 @@ TEST_F(UtilToolTest, FailuresSayWhatWentWrongAndExitWithOne) {
   ASSERT_EQ(Run({"import", Name("IN.TXT"), Name("SET")}).status, 0);
   const std::vector<uint8_t> data = FileBytes(DatFile("SET"));
   // An existing set is never replaced.
-  Outcome o = Run({"import", Name("IN.TXT"), Name("SET")});
+  ToolRun o = Run({"import", Name("IN.TXT"), Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("File set already exist."), std::string::npos) << o.err;
   EXPECT_EQ(FileBytes(DatFile("SET")), data);
@@ -191,7 +181,7 @@ TEST_F(UtilToolTest, ArgumentsAreCheckedBeforeAnyWork) {
   const std::vector<uint8_t> data = FileBytes(DatFile("SET"));
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Outcome o = Run(c.args);
+    const ToolRun o = Run(c.args);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(tool + ": ", 0), 0u) << o.err;
@@ -216,7 +206,7 @@ TEST_F(UtilToolTest, AnIoErrorInTheMiddleOfWorkIsReportedWithTheSystemsWords) {
   rlimit small = saved;
   small.rlim_cur = 40'000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const Outcome o = Run({"import", Name("IN.TXT"), Name("BIG")});
+  const ToolRun o = Run({"import", Name("IN.TXT"), Name("BIG")});
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(o.status, 1);
@@ -240,7 +230,7 @@ TEST_F(UtilToolTest, ASetHeldByAProgramIsInUse) {
                                              {"rebuild", Name("SET")},
                                              {"info", Name("SET")},
                                              {"merge", Name("NEW"), Name("SET")}}) {
-    const Outcome o = Run(args);
+    const ToolRun o = Run(args);
     EXPECT_EQ(o.status, 1) << args[0];
     EXPECT_EQ(o.err, in_use) << args[0];
   }
@@ -258,7 +248,7 @@ TEST_F(UtilToolTest, WhatMayNotBeWrittenIsSaidSo) {
   std::filesystem::permissions(
       Name("LOCKED"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   std::filesystem::permissions(Name(DatFile("SET")), std::filesystem::perms::owner_read);
-  Outcome o = Run({"import", Name("IN.TXT"), Name("LOCKED/OAKS")});
+  ToolRun o = Run({"import", Name("IN.TXT"), Name("LOCKED/OAKS")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("no permission to make files in " + Name("LOCKED")), std::string::npos)
       << o.err;
@@ -275,7 +265,7 @@ TEST_F(UtilToolTest, DuplicatesAreReportedButAreNoFailure) {
   WritePlants("B.TXT", 3, 6);
   ASSERT_EQ(Run({"import", Name("A.TXT"), Name("A")}).status, 0);
   ASSERT_EQ(Run({"import", Name("B.TXT"), Name("B")}).status, 0);
-  const Outcome o = Run({"merge", Name("AB"), Name("A"), Name("B")});
+  const ToolRun o = Run({"merge", Name("AB"), Name("A"), Name("B")});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, UtilName() + ": 2 duplicates were found and deleted from the new datafile.\n" +
                        UtilName() +
@@ -292,7 +282,7 @@ TEST_F(UtilToolTest, CheckListsEachProblemAndSuggestsTheRebuild) {
   WritePlants("IN.TXT", 1, 5);
   ASSERT_EQ(Run({"import", Name("IN.TXT"), Name("SET")}).status, 0);
   std::filesystem::remove(Name(ComFile("SET")));
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find(ComFile("SET") + ": not found"), std::string::npos) << o.out;
   EXPECT_NE(o.err.find("rebuild " + Name("SET")), std::string::npos) << o.err;
@@ -301,7 +291,7 @@ TEST_F(UtilToolTest, CheckListsEachProblemAndSuggestsTheRebuild) {
 }
 
 TEST_F(UtilToolTest, CheckOfAMissingSetOffersNoRebuild) {
-  Outcome o = Run({"check", Name("NONE")});
+  ToolRun o = Run({"check", Name("NONE")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("no such file set"), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("rebuild"), std::string::npos) << o.err;
@@ -313,7 +303,7 @@ TEST_F(UtilToolTest, CheckOfASetInUseSaysSoWithoutSuggestingTheRebuild) {
   ASSERT_EQ(Run({"import", Name("IN.TXT"), Name("SET")}).status, 0);
   FileSet holder;
   ASSERT_EQ(OpenSetFiles(holder, Name("SET")), 0);
-  Outcome o = Run({"check", Name("SET")});
+  ToolRun o = Run({"check", Name("SET")});
   CloseSetFiles(holder);
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find(DatFile("SET") + std::string(kFileHeldText)), std::string::npos) << o.out;
@@ -323,7 +313,7 @@ TEST_F(UtilToolTest, CheckOfASetInUseSaysSoWithoutSuggestingTheRebuild) {
 
 TEST_F(UtilToolTest, AnEngineStopIsReportedWithItsCode) {
   WriteText(DatFile("SET"), "");  // a data file without even its header
-  const Outcome o = Run({"rebuild", Name("SET")});
+  const ToolRun o = Run({"rebuild", Name("SET")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("File engine I/O error 153"), std::string::npos) << o.err;
   LeavesDamage();
@@ -331,7 +321,7 @@ TEST_F(UtilToolTest, AnEngineStopIsReportedWithItsCode) {
 
 TEST_F(UtilToolTest, TheProgressBarIsDrawnOnlyWhenAsked) {
   WritePlants("IN.TXT", 1, 10);
-  Outcome o = Run({"import", Name("IN.TXT"), Name("QUIET")});
+  ToolRun o = Run({"import", Name("IN.TXT"), Name("QUIET")});
   EXPECT_EQ(o.err, "");
   o = Run({"import", Name("IN.TXT"), Name("BAR")}, true);
   EXPECT_NE(o.err.find("\rPlease wait, importing records ["), std::string::npos) << o.err;
