@@ -124,41 +124,6 @@ void TextReader::SkipLine() {
   ReadLine(&ignored, 0);
 }
 
-void TextReader::ReadUntil(char separator, std::string* text, size_t max_length) {
-  text->clear();
-  while (Fill()) {
-    const char* start = buffer_.data() + next_;
-    const size_t available = buffer_.size() - next_;
-    const void* found = std::memchr(start, separator, available);
-    const size_t length =
-        found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - start) : available;
-    AppendCut(text, start, length, max_length);
-    next_ += length;
-    if (found != nullptr) {
-      ++next_;
-      return;
-    }
-  }
-}
-
-int64_t TextReader::CountLines() {
-  int64_t lines = 0;
-  bool in_line = false;  // bytes read after the last line end
-  while (Fill()) {
-    const char* at = buffer_.data() + next_;
-    const char* end = buffer_.data() + buffer_.size();
-    in_line = true;
-    while (const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at))) {
-      ++lines;
-      at = static_cast<const char*>(lf) + 1;
-      in_line = at < end;
-    }
-    next_ = buffer_.size();
-  }
-  // A last line without its line end is a line too.
-  return lines + (in_line ? 1 : 0);
-}
-
 int64_t TextReader::CountLinesOfAnyEnd() {
   int64_t lines = 0;
   bool in_line = false;   // bytes read after the last line end

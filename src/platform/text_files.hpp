@@ -46,13 +46,6 @@ class TextReader {
   bool ReadLine(std::string* line, size_t max_length);
   // Skips the rest of the current line and its line end.
   void SkipLine();
-  // The bytes up to the next byte equal to separator, which is consumed and
-  // not kept, or up to the end of the file; line ends are bytes like the
-  // others. Kept in *text, cut to max_length; the rest is skipped.
-  void ReadUntil(char separator, std::string* text, size_t max_length);
-  // The lines from here to the end of the file (as ReadLine would deliver
-  // them), counted; the reader is then at its end.
-  int64_t CountLines();
 
   // Lines that end with CR LF, LF or a CR alone:
   // Whether the next byte ends a line (and the file is not at its end).

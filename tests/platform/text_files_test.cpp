@@ -81,8 +81,9 @@ TEST(TextReaderTest, SplitsLinesAtCrLfOrLf) {
   }
 }
 
-// Lines are counted as reading delivers them: a last line needs no line end.
-TEST(TextReaderTest, CountsLinesAsTheyAreRead) {
+// The lines of import texts end with CR LF, LF or a CR alone, and are counted
+// as NextLine steps over them: a last line needs no line end.
+TEST(TextReaderTest, CountsLinesOfAnyEnd) {
   const std::string long_line(kTextTransferBytes - 1, 'x');
   struct Case {
     std::string bytes;
@@ -92,9 +93,11 @@ TEST(TextReaderTest, CountsLinesAsTheyAreRead) {
       {"", 0},
       {"a", 1},
       {"a\n", 1},
+      {"a\r", 1},
       {"a\r\nb", 2},
       {"\n\n\n", 3},
-      {"a\rb\r\nc\n", 2},
+      {"\r\r", 2},
+      {"a\rb\r\nc\n", 3},
       {long_line + "\r\n", 1},       // CR LF split between two reads
       {long_line + "y\n" + "z", 2},  // the LF the last byte of a read
       {long_line + "\r\n\r\nw", 3},
@@ -102,24 +105,35 @@ TEST(TextReaderTest, CountsLinesAsTheyAreRead) {
   for (Case c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
     TextReader reader(std::make_unique<MemoryFile>(&c.bytes));
-    EXPECT_EQ(reader.CountLines(), c.lines);
+    EXPECT_EQ(reader.CountLinesOfAnyEnd(), c.lines);
     EXPECT_TRUE(reader.AtEnd());
   }
 }
 
-// A field ends at its separator, which is dropped, or at the end of the file;
-// line ends are part of it, and only max_length bytes are kept.
-TEST(TextReaderTest, ReadsUpToASeparatorAcrossLinesAndChunks) {
+// A field ends at its separator, which is dropped, or at its line's end,
+// which NextLine steps over whichever of the three it is; only max_length
+// bytes are kept.
+TEST(TextReaderTest, ReadsFieldsOfLinesOfAnyEndAcrossChunks) {
+  using Fields = std::vector<std::string>;
+  const std::string long_line(kTextTransferBytes - 3, 'x');
   const std::string long_field(kTextTransferBytes + 10, 'f');
-  std::string bytes = "ab\tc\r\nd\t\t" + long_field + "\tlast";
+  std::string bytes = "ab\tc\r\nd\t\t" + long_field + "\tlast\rone\n" + long_line + "\tz\r\nw";
   TextReader reader(std::make_unique<MemoryFile>(&bytes));
-  std::vector<std::string> fields;
-  std::string field;
+  std::vector<Fields> lines;
   while (!reader.AtEnd()) {
-    reader.ReadUntil('\t', &field, 300);
+    Fields fields;
+    std::string field;
+    while (reader.ReadLineField('\t', &field, 300)) fields.push_back(field);
     fields.push_back(field);
+    lines.push_back(fields);
+    reader.NextLine();
   }
-  EXPECT_EQ(fields, (std::vector<std::string>{"ab", "c\r\nd", "", std::string(300, 'f'), "last"}));
+  EXPECT_EQ(lines, (std::vector<Fields>{{"ab", "c"},
+                                        {"d", "", std::string(300, 'f'), "last"},
+                                        {"one"},
+                                        {std::string(300, 'x'), "z"},
+                                        {"w"}}));
+  EXPECT_EQ(reader.status(), io::kOk);
 }
 
 TEST(TextReaderTest, CharactersComeAsTheyStandAndMixWithLines) {
