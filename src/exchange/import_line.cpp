@@ -1,5 +1,6 @@
 #include "exchange/import_line.hpp"
 
+#include "exchange/record_survey.hpp"
 #include "plant_layout.hpp"
 
 namespace kv {
@@ -73,13 +74,6 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   return result;
 }
 
-std::string ImportErrorNames(const PlantRec& record) {
-  std::string names(FieldText(record, 1));
-  for (int field = 2; field <= edition::SciNameFieldCount; ++field) {
-    names += ' ';
-    names += FieldText(record, field);
-  }
-  return names;
-}
+std::string ImportErrorNames(const PlantRec& record) { return SciNameText(record); }
 
 }  // namespace kv
