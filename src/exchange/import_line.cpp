@@ -5,16 +5,6 @@
 
 namespace kv {
 
-void ReadTabField(TextReader& f, std::string& field) {
-  f.ReadLineField('\t', &field, kMaxTabField);
-}
-
-std::string ReadTabField(TextReader& f) {
-  std::string field;
-  ReadTabField(f, field);
-  return field;
-}
-
 std::optional<int16_t> ImportNumber(std::string_view field) {
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
