@@ -48,10 +48,6 @@ int Usage(std::ostream& err, const std::string& message) {
   return kUtilUsage;
 }
 
-std::string Plural(int64_t n, std::string_view what) {
-  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
-}
-
 // The stream's name with .pdf in place of its extension.
 std::string PdfNameFor(const std::string& stream) {
   fs::path path(stream);

@@ -42,7 +42,7 @@ bool IsOption(std::string_view arg, std::string_view option);
 bool OptionValue(std::span<const std::string> args, size_t* i, std::string_view option,
                  std::string* value);
 // "1 plant", "3 plants".
-std::string Plural(int32_t n, std::string_view what);
+std::string Plural(int64_t n, std::string_view what);
 // "25 plants filed, 2 duplicates removed (saved in plants/OAKS.DUP)", for
 // the rebuild of set.
 std::string RebuildSummary(const RebuildResult& r, std::string_view set);

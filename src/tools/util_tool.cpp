@@ -49,7 +49,7 @@ bool OptionValue(std::span<const std::string> args, size_t* i, std::string_view 
   return true;
 }
 
-std::string Plural(int32_t n, std::string_view what) {
+std::string Plural(int64_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
