@@ -45,11 +45,11 @@ std::string CsvHeader() {
   return row;
 }
 
-std::string CsvCell(const PlantRec& record, int field) {
+std::string CsvCellText(const PlantRec& record, int field) {
   if (field >= kFirstCritField && field <= kLastCritField) {
     const int code = FieldCode(record, field);
     if (code == 0) return {};
-    return Cp437ToUtf8(WithoutTrailingBlanks(ChoiceText(ChoiceListOfField(field), code).view()));
+    return std::string(WithoutTrailingBlanks(ChoiceText(ChoiceListOfField(field), code).view()));
   }
   if (field == kFirstUseField) {
     std::string uses;
@@ -59,9 +59,16 @@ std::string CsvCell(const PlantRec& record, int field) {
       if (!uses.empty()) uses += kCsvUseSeparator;
       uses += WithoutTrailingBlanks(ChoiceText(kUsesCriterion, code).view());
     }
-    return Cp437ToUtf8(uses);
+    return uses;
   }
-  return Cp437ToUtf8(FieldText(record, field));
+  return std::string(FieldText(record, field));
+}
+
+std::string CsvCell(const PlantRec& record, int field) {
+  // A name or a note is shown straight from the record.
+  if (field < kFirstCritField || field > kLastUseField)
+    return Cp437ToUtf8(FieldText(record, field));
+  return Cp437ToUtf8(CsvCellText(record, field));
 }
 
 std::string CsvRow(const PlantRec& record) {

@@ -50,8 +50,11 @@ std::string CsvField(std::string_view utf8);
 
 // The header row without its line end: the labels of the export's columns.
 std::string CsvHeader();
-// The text of one column of a plant (a field of kCsvColumnFields), in UTF-8,
-// before quoting.
+// The text of one column of a plant (a field of kCsvColumnFields) in code
+// page 437, as the record holds it: a criterion's choice text, the uses
+// joined, a name or a note.
+std::string CsvCellText(const PlantRec& record, int field);
+// The same in UTF-8, before quoting.
 std::string CsvCell(const PlantRec& record, int field);
 // A plant's row without its line end.
 std::string CsvRow(const PlantRec& record);

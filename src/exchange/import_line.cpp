@@ -1,18 +1,9 @@
 #include "exchange/import_line.hpp"
 
+#include "exchange/record_survey.hpp"
 #include "plant_layout.hpp"
 
 namespace kv {
-
-void ReadTabField(TextReader& f, std::string& field) {
-  f.ReadLineField('\t', &field, kMaxTabField);
-}
-
-std::string ReadTabField(TextReader& f) {
-  std::string field;
-  ReadTabField(f, field);
-  return field;
-}
 
 std::optional<int16_t> ImportNumber(std::string_view field) {
   size_t i = 0;
@@ -73,13 +64,6 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   return result;
 }
 
-std::string ImportErrorNames(const PlantRec& record) {
-  std::string names(FieldText(record, 1));
-  for (int field = 2; field <= edition::SciNameFieldCount; ++field) {
-    names += ' ';
-    names += FieldText(record, field);
-  }
-  return names;
-}
+std::string ImportErrorNames(const PlantRec& record) { return SciNameText(record); }
 
 }  // namespace kv

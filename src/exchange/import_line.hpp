@@ -27,12 +27,6 @@ namespace kv {
 // The longest field text kept; the rest of a longer field is read and dropped.
 inline constexpr size_t kMaxTabField = 255;
 
-// The characters up to the next tab (which is dropped), the line's end
-// (which is left) or the end of the file, cut to kMaxTabField.
-std::string ReadTabField(TextReader& f);
-// The same into field, whose memory is used again.
-void ReadTabField(TextReader& f, std::string& field);
-
 // A field as a decimal integer: leading blanks, then an optional sign, then
 // one or more digits and nothing else, within -32,768 to 32,767. Nothing for
 // an empty field or any other text.

@@ -137,8 +137,7 @@ RecordSurvey::RecordSurvey(int record_count)
       damaged_(kinds_.size(), 0),
       kept_(std::bit_ceil(2 * kinds_.size())) {}
 
-size_t RecordSurvey::KeptSlot(std::string_view key) const {
-  const size_t hash = std::hash<std::string_view>{}(key);
+size_t RecordSurvey::KeptSlot(std::string_view key, size_t hash) const {
   const uint16_t tag = TagOf(hash);
   const size_t mask = kept_.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -161,10 +160,11 @@ void RecordSurvey::Take(int16_t n, std::span<const uint8_t> bytes) {
       com_[at] = MakeComKey(rec.CommonName.view());
       damaged_[at] = IsDamaged(bytes) ? 1 : 0;
       kind = RecordKind::kPlant;
-      KeptEntry& kept_entry = kept_[KeptSlot(sci_[at].view())];
+      const size_t hash = std::hash<std::string_view>{}(sci_[at].view());
+      KeptEntry& kept_entry = kept_[KeptSlot(sci_[at].view(), hash)];
       int16_t& kept = kept_entry.record;
       if (kept == 0) {
-        kept_entry = {n, TagOf(std::hash<std::string_view>{}(sci_[at].view()))};
+        kept_entry = {n, TagOf(hash)};
       } else {
         const auto before = static_cast<size_t>(kept);
         if (damaged_[before] != 0 && damaged_[at] == 0) {
@@ -202,7 +202,8 @@ std::vector<Collision> RecordSurvey::Collisions() const {
     if (kinds_[r] != RecordKind::kDuplicate) continue;
     const std::string_view key = sci_[r].view();
     auto [entry, first] = of_key.try_emplace(key, collisions.size());
-    if (first) collisions.push_back({kept_[KeptSlot(key)].record, {}});
+    if (first)
+      collisions.push_back({kept_[KeptSlot(key, std::hash<std::string_view>{}(key))].record, {}});
     collisions[entry->second].left_out.push_back(static_cast<int16_t>(r));
   }
   return collisions;

@@ -115,9 +115,9 @@ class RecordSurvey {
     uint16_t tag = 0;
   };
   static uint16_t TagOf(size_t hash) { return static_cast<uint16_t>(hash >> 48); }
-  // The slot of kept_ that holds the plant kept under key, or the empty slot
-  // where it belongs.
-  size_t KeptSlot(std::string_view key) const;
+  // The slot of kept_ that holds the plant kept under key (whose hash is
+  // hash), or the empty slot where it belongs.
+  size_t KeptSlot(std::string_view key, size_t hash) const;
 
   // The plants kept, one a scientific-name key, as an open-addressing table
   // at least twice as large as the file, found by the hash of the key and

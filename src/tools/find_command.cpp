@@ -73,30 +73,16 @@ int FindCommand(const UtilContext& context, std::span<const std::string> args) {
   PlantOrder order = PlantOrder::kScientific;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    // An option's value follows it, or is joined to it by "=".
-    auto value_of = [&](std::string_view option, std::string* value) {
-      if (arg == option) {
-        if (i + 1 == args.size()) return false;
-        *value = args[++i];
-        return true;
-      }
-      *value = std::string(arg.substr(option.size() + 1));
-      return true;
-    };
-    auto is = [&](std::string_view option) {
-      return arg == option ||
-             (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
-    };
     std::string value;
     std::string error;
-    if (is("--where")) {
-      if (!value_of("--where", &value)) return usage("--where needs LABEL=VALUE");
+    if (IsOption(arg, "--where")) {
+      if (!OptionValue(args, &i, "--where", &value)) return usage("--where needs LABEL=VALUE");
       PlantCondition condition;
       if (!ParseChoiceCondition(value, &condition, &error))
         return context.Tell(error, kFindTrouble);
       named_criteria.push_back(condition.field);
       query.conditions.push_back(std::move(condition));
-    } else if (is("--notes")) {
+    } else if (IsOption(arg, "--notes")) {
       std::vector<std::string> words;
       if (arg != "--notes") AddWords(arg.substr(8), &words);
       // The words run to the next option.
@@ -105,13 +91,14 @@ int FindCommand(const UtilContext& context, std::span<const std::string> args) {
       for (std::string& word : words)
         if (!ToCodePage("--notes", word, &word, &error)) return context.Tell(error, kFindTrouble);
       query.conditions.push_back(NotesCondition(std::move(words)));
-    } else if (is("--name")) {
-      if (!value_of("--name", &value)) return usage("--name needs TEXT");
+    } else if (IsOption(arg, "--name")) {
+      if (!OptionValue(args, &i, "--name", &value)) return usage("--name needs TEXT");
       std::string text;
       if (!ToCodePage("--name", value, &text, &error)) return context.Tell(error, kFindTrouble);
       query.conditions.push_back(NameCondition(std::move(text)));
-    } else if (is("--format")) {
-      if (!value_of("--format", &value)) return usage("--format needs table, csv, json or names");
+    } else if (IsOption(arg, "--format")) {
+      if (!OptionValue(args, &i, "--format", &value))
+        return usage("--format needs table, csv, json or names");
       if (value == "table") {
         format = Format::kTable;
       } else if (value == "csv") {
@@ -123,8 +110,8 @@ int FindCommand(const UtilContext& context, std::span<const std::string> args) {
       } else {
         return usage("unknown format \"" + value + "\"; expected table, csv, json or names");
       }
-    } else if (is("--sort")) {
-      if (!value_of("--sort", &value)) return usage("--sort needs sci or common");
+    } else if (IsOption(arg, "--sort")) {
+      if (!OptionValue(args, &i, "--sort", &value)) return usage("--sort needs sci or common");
       if (value == "sci") {
         order = PlantOrder::kScientific;
       } else if (value == "common") {

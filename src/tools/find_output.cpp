@@ -21,24 +21,6 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
-// A criterion's or the uses' entry in code page 437: the choice texts.
-std::string ChoiceCell(const PlantRec& record, int field) {
-  if (field != kFirstUseField) {
-    const int code = FieldCode(record, field);
-    return code == 0 ? std::string()
-                     : std::string(WithoutTrailingBlanks(
-                           ChoiceText(ChoiceListOfField(field), code).view()));
-  }
-  std::string uses;
-  for (int slot = kFirstUseField; slot <= kLastUseField; ++slot) {
-    const int code = FieldCode(record, slot);
-    if (code == 0) continue;
-    if (!uses.empty()) uses += kCsvUseSeparator;
-    uses += WithoutTrailingBlanks(ChoiceText(kUsesCriterion, code).view());
-  }
-  return uses;
-}
-
 // text (code page 437, one column a character) in width columns.
 std::string Fitted(std::string_view text, int width, bool pad) {
   std::string out;
@@ -91,9 +73,7 @@ void WriteFoundTable(std::ostream& out, std::span<const FoundPlant> plants,
   for (int f : fields) rows.back().emplace_back(edition::kFormLabels[static_cast<size_t>(f)]);
   for (const FoundPlant& plant : plants) {
     rows.emplace_back();
-    for (int f : fields)
-      rows.back().push_back(f <= 3 ? std::string(FieldText(plant.record, f))
-                                   : ChoiceCell(plant.record, f));
+    for (int f : fields) rows.back().push_back(CsvCellText(plant.record, f));
   }
   std::vector<int> widths(fields.size(), 0);
   for (const auto& row : rows)

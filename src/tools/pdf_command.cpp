@@ -16,6 +16,7 @@
 #include "platform/halt.hpp"
 #include "platform/services.hpp"
 #include "shell/defaults_file.hpp"
+#include "tools/util_command.hpp"
 #include "tools/util_tool.hpp"
 #include "ui/catalog.hpp"
 #include "ui/system_params.hpp"
@@ -45,10 +46,6 @@ namespace fs = std::filesystem;
 int Usage(std::ostream& err, const std::string& message) {
   err << UtilName() << ": " << message << "\n" << UtilUsage();
   return kUtilUsage;
-}
-
-std::string Plural(int64_t n, std::string_view what) {
-  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
 // The stream's name with .pdf in place of its extension.
@@ -184,24 +181,15 @@ std::optional<std::string> ReadArguments(std::span<const std::string> args, PdfO
   bool have_stream = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    auto value_of = [&](std::string_view option, std::string_view* value) {
-      if (arg == option) {
-        if (i + 1 == args.size()) return false;
-        *value = args[++i];
-        return true;
-      }
-      *value = arg.substr(option.size() + 1);
-      return true;
-    };
-    std::string_view value;
-    if (arg == "-o" || arg == "--output" || arg.starts_with("--output=")) {
-      if (!value_of(arg == "-o" ? "-o" : "--output", &value) || value.empty())
+    std::string value;
+    if (arg == "-o" || IsOption(arg, "--output")) {
+      if (!OptionValue(args, &i, arg == "-o" ? "-o" : "--output", &value) || value.empty())
         return "-o needs OUT";
       options->output = value;
-    } else if (arg == "--paper" || arg.starts_with("--paper=")) {
-      if (!value_of("--paper", &value)) return "--paper needs letter or a4";
+    } else if (IsOption(arg, "--paper")) {
+      if (!OptionValue(args, &i, "--paper", &value)) return "--paper needs letter or a4";
       options->paper = PaperNamed(value);
-      if (!options->paper) return "unknown paper \"" + std::string(value) + "\"; letter or a4";
+      if (!options->paper) return "unknown paper \"" + value + "\"; letter or a4";
     } else if (arg.starts_with("-") && arg != kStandardOutput) {
       return "unknown option \"" + std::string(arg) + "\"";
     } else if (have_stream) {

@@ -33,8 +33,16 @@ struct UtilContext {
 // A file set named on the command line; named with its data extension it is
 // the same set.
 std::string SetName(std::string_view arg);
+// Whether arg is option, alone or with its value joined to it by "="
+// ("--form csv", "--form=csv").
+bool IsOption(std::string_view arg, std::string_view option);
+// The value of option, which args[*i] is (see IsOption): what follows its
+// "=", or else the next argument, onto which *i then moves. False when the
+// option is the last argument and has no value.
+bool OptionValue(std::span<const std::string> args, size_t* i, std::string_view option,
+                 std::string* value);
 // "1 plant", "3 plants".
-std::string Plural(int32_t n, std::string_view what);
+std::string Plural(int64_t n, std::string_view what);
 // "25 plants filed, 2 duplicates removed (saved in plants/OAKS.DUP)", for
 // the rebuild of set.
 std::string RebuildSummary(const RebuildResult& r, std::string_view set);

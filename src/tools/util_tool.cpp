@@ -33,7 +33,23 @@ std::string SetName(std::string_view arg) {
   return std::string(arg);
 }
 
-std::string Plural(int32_t n, std::string_view what) {
+bool IsOption(std::string_view arg, std::string_view option) {
+  return arg.starts_with(option) && (arg.size() == option.size() || arg[option.size()] == '=');
+}
+
+bool OptionValue(std::span<const std::string> args, size_t* i, std::string_view option,
+                 std::string* value) {
+  const std::string_view arg = args[*i];
+  if (arg == option) {
+    if (*i + 1 == args.size()) return false;
+    *value = args[++*i];
+    return true;
+  }
+  *value = std::string(arg.substr(option.size() + 1));
+  return true;
+}
+
+std::string Plural(int64_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
@@ -153,16 +169,14 @@ int Tool::Export(std::span<const std::string> args) {
   bool force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    std::string_view value;
+    std::string value;
     if (arg == "--force") {
       force = true;
       continue;
     }
-    if (arg == "--form") {
-      if (i + 1 == args.size()) return Usage("--form needs coded, full, names or csv");
-      value = args[++i];
-    } else if (arg.starts_with("--form=")) {
-      value = arg.substr(7);
+    if (IsOption(arg, "--form")) {
+      if (!OptionValue(args, &i, "--form", &value))
+        return Usage("--form needs coded, full, names or csv");
     } else if (arg.starts_with("-")) {
       return Usage("unknown option \"" + std::string(arg) + "\"");
     } else if (set.empty()) {
@@ -180,7 +194,7 @@ int Tool::Export(std::span<const std::string> args) {
     } else if (value == "csv") {
       form = ExportForm::kCsv;
     } else {
-      return Usage("unknown form \"" + std::string(value) + "\"");
+      return Usage("unknown form \"" + value + "\"");
     }
   }
   if (set.empty()) return Usage("export needs SET");
