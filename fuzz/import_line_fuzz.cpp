@@ -9,6 +9,7 @@
 
 #include "exchange/import_line.hpp"
 #include "fuzz_support.hpp"
+#include "plants/plant_record.hpp"
 #include "platform/halt.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (text.find_first_of("\r\n") != std::string_view::npos) __builtin_trap();
       }
       (void)kv::EncodeRecord(record);
-      (void)kv::ImportErrorNames(record);
+      (void)kv::ScientificName(record);
       if (++records > size) __builtin_trap();
     }
   } catch (const kv::ProgramHalt&) {

@@ -8,6 +8,7 @@
 #include "exchange/import_line.hpp"
 #include "exchange/record_limit.hpp"
 #include "plants/file_set.hpp"
+#include "plants/plant_record.hpp"
 #include "platform/services.hpp"
 
 namespace kv {
@@ -65,7 +66,7 @@ void ImportRecords(TextReader& f, int32_t total, DataFile& data, ExchangeReport&
       ++result.bad_lines;
       // The names are the text's own: a line end or other control character
       // in them is shown as a blank, so that it cannot move the alert's text.
-      std::string names = ImportErrorNames(record);
+      std::string names = ScientificName(record);
       for (char& c : names)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
       ReportAlertWith(report, kAlertImportRecord, names);

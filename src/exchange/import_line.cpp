@@ -1,6 +1,5 @@
 #include "exchange/import_line.hpp"
 
-#include "exchange/record_survey.hpp"
 #include "plant_layout.hpp"
 
 namespace kv {
@@ -63,7 +62,5 @@ ImportLineResult ParseImportLine(TextReader& f, PlantRec& record) {
   SetFieldText(record, 34, text);
   return result;
 }
-
-std::string ImportErrorNames(const PlantRec& record) { return SciNameText(record); }
 
 }  // namespace kv

@@ -43,8 +43,4 @@ struct ImportLineResult {
 // slot keeps the low 8 bits of its number (0 when it is not a number).
 ImportLineResult ParseImportLine(TextReader& f, PlantRec& record);
 
-// The names alert 31 shows for a record: its scientific name, with a blank
-// between genus and species where the edition stores them apart.
-std::string ImportErrorNames(const PlantRec& record);
-
 }  // namespace kv

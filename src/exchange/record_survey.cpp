@@ -121,15 +121,6 @@ bool HasNoNames(const PlantRec& rec) {
   return FieldText(rec, edition::CommonNameField).empty();
 }
 
-std::string SciNameText(const PlantRec& rec) {
-  std::string name(FieldText(rec, 1));
-  for (int f = 2; f <= edition::SciNameFieldCount; ++f) {
-    name += ' ';
-    name += FieldText(rec, f);
-  }
-  return name;
-}
-
 RecordSurvey::RecordSurvey(int record_count)
     : kinds_(static_cast<size_t>(std::max(record_count, 1)), RecordKind::kUnread),
       sci_(kinds_.size()),

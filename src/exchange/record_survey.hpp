@@ -55,10 +55,6 @@ std::string DamageOf(std::span<const uint8_t> bytes);
 // Whether a record has neither a scientific name nor a common name.
 bool HasNoNames(const PlantRec& rec);
 
-// The scientific name as a user reads it: KVW genus and species with a blank
-// between them, KVG the one name.
-std::string SciNameText(const PlantRec& rec);
-
 enum class RecordKind : uint8_t {
   kUnread,     // not surveyed (the checker could not read it)
   kFree,       // status word not 0

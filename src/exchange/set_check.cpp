@@ -172,7 +172,7 @@ void CheckCollisions(DataFile& data, const RecordSurvey& survey, std::string_vie
     std::vector<int16_t> all = c.left_out;
     all.insert(std::upper_bound(all.begin(), all.end(), c.kept), c.kept);
     std::string line = label + ": records " + RecordList(all) + " have one scientific name, \"" +
-                       answer.Text(SciNameText(read(c.kept))) + "\": a rebuild keeps record " +
+                       answer.Text(ScientificName(read(c.kept))) + "\": a rebuild keeps record " +
                        std::to_string(c.kept) + " and saves " +
                        (c.left_out.size() == 1 ? "record " : "records ") + RecordList(c.left_out) +
                        " in " + DuplicatesFileName(set_name) + " before freeing " +
@@ -306,7 +306,7 @@ SetCheckResult CheckSet(std::string_view name, bool utf8) {
         DecodeRecord(std::span<const uint8_t>(buffer.data(), edition::RecordLength));
     for (const CodeOutOfRange& code : beyond) {
       std::string which = "record " + std::to_string(r);
-      if (!HasNoNames(rec)) which += " (\"" + answer.Text(SciNameText(rec)) + "\")";
+      if (!HasNoNames(rec)) which += " (\"" + answer.Text(ScientificName(rec)) + "\")";
       codes.Add(data_name + ": " + which + ": " + DescribeCode(code));
     }
   }

@@ -9,6 +9,7 @@
 
 #include "exchange/exchange_test_support.hpp"
 #include "exchange/record_survey.hpp"
+#include "plants/plant_record.hpp"
 #include "store/byte_order.hpp"
 #include "tool_run.hpp"
 #include "tools/util_tool.hpp"
@@ -214,7 +215,7 @@ TEST_F(RepairToolTest, APartOfARecordAtTheEndIsCompletedWithZeros) {
   EXPECT_TRUE(
       std::all_of(after.begin() + 2 * L + part, after.end(), [](uint8_t b) { return b == 0; }));
   const PlantRec completed = LivePlants("SET")[1];
-  EXPECT_EQ(SciNameText(completed), "Quercus alba");
+  EXPECT_EQ(ScientificName(completed), "Quercus alba");
   EXPECT_EQ(FieldText(completed, edition::CommonNameField), "White Oak");
   EXPECT_EQ(Run({"check", Name("SET")}).status, 0);
 }
