@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kv::Utf8ToCp437(kv::Cp437ToUtf8(*cp437)) != *cp437) __builtin_trap();
   }
   try {
-    kv::TextReader reader(std::make_unique<kv::fuzz::BytesFile>(data, size));
+    kv::TextReader reader(
+        std::make_unique<kv::BytesFile>(std::string(reinterpret_cast<const char*>(data), size)));
     kv::CsvPlantReader plants(reader);
     size_t problems = 0;
     const kv::CsvProblemSink sink = [&](const kv::CsvProblem& p) {

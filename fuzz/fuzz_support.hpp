@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_doubles.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/screen.hpp"
@@ -128,29 +129,6 @@ class MemoryFileSystem final : public FileSystem {
     std::string final_name_;
     bool closed_ = false;
   };
-};
-
-// The fuzzer's bytes as a read-only file.
-class BytesFile final : public BlockFile {
- public:
-  BytesFile(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
-  int ReadAt(int64_t offset, void* buffer, size_t length) override {
-    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() ||
-        length > bytes_.size() - static_cast<size_t>(offset))
-      return io::kReadError;
-    std::memcpy(buffer, bytes_.data() + offset, length);
-    return io::kOk;
-  }
-  int WriteAt(int64_t, const void*, size_t) override { return io::kAccessDenied; }
-  int Size(int64_t* size) override {
-    *size = static_cast<int64_t>(bytes_.size());
-    return io::kOk;
-  }
-  int Sync() override { return io::kOk; }
-  int Close() override { return io::kOk; }
-
- private:
-  std::string bytes_;
 };
 
 // Takes values from the front of the fuzzer's bytes; zeros once they run out.

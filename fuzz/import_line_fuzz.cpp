@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    kv::TextReader reader(std::make_unique<kv::fuzz::BytesFile>(data, size));
+    kv::TextReader reader(
+        std::make_unique<kv::BytesFile>(std::string(reinterpret_cast<const char*>(data), size)));
     // Each record takes at least one byte, so the loop ends.
     size_t records = 0;
     while (!reader.AtEnd()) {

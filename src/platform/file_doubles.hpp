@@ -12,16 +12,42 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.hpp"
 
 namespace kv {
+
+// A file of bytes held in memory, to be read (an import text, a printer
+// stream); writes are refused.
+class BytesFile final : public BlockFile {
+ public:
+  explicit BytesFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int ReadAt(int64_t offset, void* buffer, size_t length) override {
+    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() ||
+        length > bytes_.size() - static_cast<size_t>(offset))
+      return io::kReadError;
+    std::memcpy(buffer, bytes_.data() + offset, length);
+    return io::kOk;
+  }
+  int WriteAt(int64_t, const void*, size_t) override { return io::kAccessDenied; }
+  int Size(int64_t* size) override {
+    *size = static_cast<int64_t>(bytes_.size());
+    return io::kOk;
+  }
+  int Sync() override { return io::kOk; }
+  int Close() override { return io::kOk; }
+
+ private:
+  std::string bytes_;
+};
 
 class ForwardingBlockFile : public BlockFile {
  public:

@@ -3,39 +3,18 @@
 // every problem told.
 #pragma once
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "exchange/csv_import.hpp"
 #include "exchange_test_support.hpp"
+#include "platform/file_doubles.hpp"
 
 namespace kv::exchange_test {
 
-// A text held in memory, read as a file.
-class TextBytesFile final : public BlockFile {
- public:
-  explicit TextBytesFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  int ReadAt(int64_t offset, void* buffer, size_t length) override {
-    if (offset < 0 || static_cast<size_t>(offset) + length > bytes_.size()) return io::kReadError;
-    std::memcpy(buffer, bytes_.data() + offset, length);
-    return io::kOk;
-  }
-  int WriteAt(int64_t, const void*, size_t) override { return io::kAccessDenied; }
-  int Size(int64_t* size) override {
-    *size = static_cast<int64_t>(bytes_.size());
-    return io::kOk;
-  }
-  int Sync() override { return io::kOk; }
-  int Close() override { return io::kOk; }
-
- private:
-  std::string bytes_;
-};
-
 inline std::unique_ptr<TextReader> ReaderOf(const std::string& text) {
-  return std::make_unique<TextReader>(std::make_unique<TextBytesFile>(text));
+  return std::make_unique<TextReader>(std::make_unique<BytesFile>(text));
 }
 
 inline constexpr bool kKvw = edition::SciNameFieldCount == 2;
